@@ -1,0 +1,74 @@
+# The plug-in (VST3, LV2, Standalone) and the command-line tool that drives it.
+find_package(JUCE CONFIG REQUIRED)
+
+set(KELVANE_FORMATS VST3 LV2 Standalone)
+if(KELVANE_SANITIZE)
+    # JUCE's LV2 manifest step dlopens the module from an uninstrumented helper,
+    # which the sanitizer runtime refuses; the sanitized build skips LV2.
+    set(KELVANE_FORMATS VST3 Standalone)
+endif()
+
+juce_add_plugin(Kelvane
+    PRODUCT_NAME "Kelvane"
+    COMPANY_NAME "Kelvane"
+    BUNDLE_ID "com.kelvane.kelvane"
+    PLUGIN_MANUFACTURER_CODE Kvln
+    PLUGIN_CODE Kvsn
+    VERSION 0.6.1
+    IS_SYNTH TRUE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS FALSE
+    VST3_CATEGORIES Instrument Synth
+    LV2URI "urn:kelvane:kelvane"
+    FORMATS ${KELVANE_FORMATS}
+    COPY_PLUGIN_AFTER_BUILD FALSE)
+
+file(GLOB KELVANE_SHELL_SOURCES CONFIGURE_DEPENDS
+    source/shell/*.cpp
+    source/editor/*.cpp
+    source/melody/io/*.cpp)
+list(REMOVE_ITEM KELVANE_SHELL_SOURCES
+    ${CMAKE_SOURCE_DIR}/source/shell/ParameterTable.cpp
+    ${CMAKE_SOURCE_DIR}/source/shell/Params.cpp)
+target_sources(Kelvane PRIVATE ${KELVANE_SHELL_SOURCES})
+target_include_directories(Kelvane PUBLIC source/shell source/editor source/melody/io)
+
+target_compile_definitions(Kelvane
+    PUBLIC
+        JUCE_USE_FLAC=0
+        JUCE_USE_OGGVORBIS=0
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_PLUGINHOST_VST3=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JucePlugin_LV2URI="urn:kelvane:kelvane")
+
+target_link_libraries(Kelvane
+    PUBLIC
+        kelvane_core
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_formats
+        juce::juce_gui_extra
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_lto_flags)
+
+# The command-line tool links the same processor code the plug-in ships.
+file(GLOB KELVANE_CLI_SOURCES CONFIGURE_DEPENDS tools/cli/*.cpp)
+add_executable(kelvane-cli ${KELVANE_CLI_SOURCES})
+target_link_libraries(kelvane-cli PRIVATE Kelvane)
+target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
+
+set(KELVANE_VST3_BUNDLE "$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>")
+
+# Offline host shared by the command-line tool and the host-level tests.
+add_library(kelvane_host STATIC tools/host/OfflineHost.cpp)
+target_include_directories(kelvane_host PUBLIC tools/host)
+target_link_libraries(kelvane_host PUBLIC Kelvane)
+target_compile_options(kelvane_host PRIVATE ${KELVANE_WARNINGS})
+target_link_libraries(kelvane-cli PRIVATE kelvane_host)

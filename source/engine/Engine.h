@@ -1,0 +1,114 @@
+#pragma once
+// kv::Engine: the sixteen-voice synthesizer. It owns the voices, the per-channel
+// held-note tables, its own quarter-note clock, the modulation and effect state, and
+// renders one stereo sample per `render` call so every MIDI event lands on its sample.
+//
+// Threading: audio thread only. The processor writes `params` once per block, calls
+// `transport` once per block and routes MIDI between samples; nothing here locks,
+// allocates after `prepare`, or throws.
+
+#include "Effects.h"
+#include "ModFrame.h"
+#include "Params.h"
+#include "Voice.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace kv
+{
+class Engine
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int numChannels = 16;
+    static constexpr int numNotes = 128;
+    static constexpr int controlInterval = 16;
+    static constexpr int melodyChannel = 16;
+    static constexpr int64_t noStep = std::numeric_limits<int64_t>::min();
+
+    Engine();
+
+    void prepare (double newSampleRate);
+    void reset();
+
+    void noteOn (int channel, int note, float velocity);
+    void noteOff (int channel, int note);
+    void sustainPedal (int channel, bool down);
+    void panic (int channel, bool hard);
+    void startVoice (int channel, int note, float velocity);
+
+    // Adds one stereo sample into left and right.
+    void render (float& left, float& right);
+
+    // Host clock, once per block: tempo (already clamped), position, playing flag.
+    void transport (double bpm, double ppq, bool playing, bool ppqValid);
+
+    // Movement layer (arpeggiator, sequencer, generated chords).
+    int currentMovementMode() const noexcept;
+    bool hasHeld() const noexcept;
+    bool hasPhysicalHeld() const noexcept;
+    void triggerArp (int64_t step);
+    void triggerSequence (int64_t step);
+
+    // Voice helpers shared by the note handlers and the movement layer.
+    void releaseVoice (Voice& v) noexcept;
+    void releaseMovementNote() noexcept;
+    bool movementOn() const noexcept { return params.sequenceMode != 0 || params.arp != 0; }
+
+    // ---- state (plain members: the processor and the tests read them directly) ----
+    Params params;
+    std::array<Voice, numVoices> voices {};
+    float heldVelocity[numChannels][numNotes] {};
+    bool released[numChannels][numNotes] {};
+    bool sustain[numChannels] {};
+    float pitchBend[numChannels] {};
+
+    double sampleRate = 48000.0;
+    double tempo = 145.0;
+    double lastPpq = 0.0;
+
+    int movementNote = -1;
+    int movementChannel = 1;
+    int movementMode = 0;
+    int64_t lastStep = noStep;
+    bool slideArmed = false;
+    bool latchActive = false;
+
+    uint64_t voiceCounter = 0;
+    uint64_t sampleCounter = 0;
+    uint32_t randomState = 0x87654321u;
+    uint32_t randomState2 = 0x456789abu;
+
+    // ---- modulation: LFOs, smoothing, wavetable crossfades ----
+    double lfo1Phase = 0.0;
+    double lfo2Phase = 0.0;
+    float lfo1Hold = 0.0f;
+    float lfo2Hold = 0.0f;
+    float smoothSlow = 0.0f;
+    float smoothFast = 0.0f;
+    float cutoffSmooth = 1800.0f;
+    float gainSmooth = 0.65f;
+    float widthSmooth = 1.0f;
+    float morphSmooth = 0.15f;
+    float positionSmooth = 0.0f;
+    float bankSmooth = 0.0f;
+    int family = 0;
+    int previousFamily = 0;
+    float familyFade = 1.0f;
+
+    // ---- effects chain ----
+    Effects effects;
+
+private:
+    static void idleVoice (Voice& v) noexcept;
+    void jumpSmoothedValues() noexcept;
+
+    // Per-sample stages, each in the file of its subsystem.
+    void advanceMovement() noexcept;                         // Movement.cpp
+    void advanceModulation (ModFrame& frame) noexcept;       // Modulation.cpp
+    void updateEngineCoefficients() noexcept;                // VoiceRender.cpp
+    void renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
+};
+} // namespace kv

@@ -1,0 +1,366 @@
+#include "PluginProcessor.h"
+
+#include <cmath>
+
+namespace
+{
+juce::String valueText (float value, int decimals)
+{
+    if (decimals == 0)
+        return juce::String (juce::roundToInt (value));
+    return juce::String (value, decimals);
+}
+
+bool isValidTempo (double bpm) { return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0; }
+} // namespace
+
+juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout result;
+    for (const auto& spec : kv::specs)
+    {
+        const juce::ParameterID id { spec.id, 1 };
+        if (spec.isChoice())
+        {
+            auto choices = juce::StringArray::fromTokens (spec.choices, "|", "");
+            result.add (std::make_unique<juce::AudioParameterChoice> (id, spec.name, choices, (int) spec.defaultValue));
+        }
+        else
+        {
+            const int decimals = spec.decimals;
+            auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
+                [decimals] (float value, int) { return valueText (value, decimals); });
+            result.add (std::make_unique<juce::AudioParameterFloat> (id,
+                                                                     spec.name,
+                                                                     juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false),
+                                                                     spec.defaultValue,
+                                                                     attributes));
+        }
+    }
+    return result;
+}
+
+KelvaneProcessor::KelvaneProcessor()
+    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "KELVANE", layout())
+{
+    for (int i = 0; i < kv::numParams; ++i)
+        rawParameters[(size_t) i] = parameters.getRawParameterValue (kv::specs[(size_t) i].id);
+
+    sharedMelody.generate (false);
+    audioMelody = sharedMelody;
+    setCurrentProgram (0);
+}
+
+KelvaneProcessor::~KelvaneProcessor() = default;
+
+bool KelvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && layouts.getMainInputChannelSet().size() == 0;
+}
+
+void KelvaneProcessor::setCurrentProgram (int index)
+{
+    if (index < 0 || index >= kv::numPresets)
+        return;
+
+    const auto values = kv::toValues (kv::presets()[(size_t) index].params);
+    for (int i = 0; i < kv::numParams; ++i)
+    {
+        if (auto* param = parameters.getParameter (kv::specs[(size_t) i].id))
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (param->convertTo0to1 (values[(size_t) i]));
+            param->endChangeGesture();
+        }
+    }
+    currentProgram = index;
+    resetRequested = true;
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+const juce::String KelvaneProcessor::getProgramName (int index)
+{
+    if (index < 0 || index >= kv::numPresets)
+        return {};
+    return kv::presets()[(size_t) index].name;
+}
+
+juce::AudioProcessorEditor* KelvaneProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+void KelvaneProcessor::prepareToPlay (double newSampleRate, int)
+{
+    engine.prepare (newSampleRate);
+    keyboardState.reset();
+    sampleRate = std::max (newSampleRate, 8000.0);
+    wasMelodyPlaying = wasHostPlaying = melodyHeldByStop = false;
+    resetMelodyMarkers (true);
+}
+
+// ---- melody hand-over ----------------------------------------------------------
+
+kv::Melody KelvaneProcessor::getMelody()
+{
+    const juce::SpinLock::ScopedLockType lock (melodyLock);
+    return sharedMelody;
+}
+
+bool KelvaneProcessor::setMelody (const kv::Melody& melody)
+{
+    if (! melody.valid())
+        return false;
+    {
+        const juce::SpinLock::ScopedLockType lock (melodyLock);
+        sharedMelody = melody;
+        ++melodyVersion;
+    }
+    updateHostDisplay (ChangeDetails().withNonParameterStateChanged (true));
+    return true;
+}
+
+void KelvaneProcessor::resetPhrase()
+{
+    resetMelodyMarkers (true);
+}
+
+void KelvaneProcessor::resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept
+{
+    lastMelodyStep = -1;
+    tieOpen = false;
+    melodySilent = true;
+    if (alsoDisplayAndBeat)
+    {
+        displayStep = -1;
+        melodyBeat = 0.0;
+    }
+}
+
+// Melody playback is not built yet: MELODY ON silences the keys and keeps the clock.
+void KelvaneProcessor::renderMelodyStep() noexcept {}
+
+// ---- MIDI ----------------------------------------------------------------------
+
+void KelvaneProcessor::setBendFromWheel (int channel, int wheelValue) noexcept
+{
+    if (channel < 1 || channel > kv::Engine::numChannels)
+        return;
+    const float semitones = (float) (wheelValue - 8192) / 8192.0f * 2.0f;
+    engine.pitchBend[channel - 1] = juce::jlimit (-2.0f, 2.0f, semitones);
+}
+
+void KelvaneProcessor::midi (const juce::MidiMessage& m)
+{
+    if (m.isNoteOn())
+        engine.noteOn (m.getChannel(), m.getNoteNumber(), m.getFloatVelocity());
+    else if (m.isNoteOff())
+        engine.noteOff (m.getChannel(), m.getNoteNumber());
+    else if (m.isAllSoundOff())
+        engine.panic (m.getChannel(), true);
+    else if (m.isAllNotesOff())
+        engine.panic (m.getChannel(), false);
+    else if (m.isControllerOfType (64))
+        engine.sustainPedal (m.getChannel(), m.getControllerValue() >= 64);
+    else if (m.isPitchWheel())
+        setBendFromWheel (m.getChannel(), m.getPitchWheelValue());
+}
+
+// ---- the block callback --------------------------------------------------------
+
+void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
+{
+    juce::ScopedNoDenormals noDenormals;
+    if (! buffer.hasBeenCleared())
+        buffer.clear();
+
+    kv::ParamValues raw;
+    for (size_t i = 0; i < raw.size(); ++i)
+        raw[i] = rawParameters[i]->load (std::memory_order_relaxed);
+    kv::fromValues (raw, engine.params);
+
+    melodyArp.mode = (int) raw[23];
+    melodyArp.rate = (int) raw[24];
+    melodyArp.octaves = (int) raw[(size_t) kv::pidx::arpOctaves] + 1;
+    melodyArp.gate = raw[18];
+
+    const bool resetNow = resetRequested.exchange (false);
+
+    if (melodyLock.tryEnter())
+    {
+        const int version = melodyVersion.load();
+        if (version != audioMelodyVersion)
+        {
+            audioMelody = sharedMelody;
+            audioMelodyVersion = version;
+        }
+        melodyLock.exit();
+    }
+
+    const bool playingMelody = melodyPlaying.load();
+    if (playingMelody)
+    {
+        engine.params.arp = 0;
+        engine.params.sequenceMode = 0;
+        engine.params.glide = std::max (engine.params.glide, 0.045f);
+        engine.params.accent = std::max (engine.params.accent, 0.45f);
+    }
+
+    if (resetNow || playingMelody != wasMelodyPlaying)
+    {
+        if (resetNow)
+        {
+            engine.reset();
+            keyboardState.reset();
+        }
+        engine.panic (0, false);
+        if (playingMelody)
+        {
+            engine.movementMode = engine.currentMovementMode();
+            engine.lastStep = kv::Engine::noStep;
+        }
+        resetMelodyMarkers (true);
+        melodyHeldByStop = false;
+    }
+
+    // Host clock.
+    double tempo = 145.0, ppq = 0.0;
+    bool playing = false, tempoValid = true, ppqValid = true;
+    if (auto* head = getPlayHead())
+    {
+        if (const auto position = head->getPosition())
+        {
+            tempo = position->getBpm().orFallback (145.0);
+            ppq = position->getPpqPosition().orFallback (0.0);
+            playing = position->getIsPlaying();
+        }
+    }
+    tempoValid = isValidTempo (tempo);
+    ppqValid = std::isfinite (ppq) && std::abs (ppq) < 1.0e9;
+
+    if (playingMelody)
+    {
+        if (wasMelodyPlaying && wasHostPlaying && ! playing && ppqValid)
+        {
+            melodyHeldByStop = true;
+            engine.panic (kv::Engine::melodyChannel, false);
+            resetMelodyMarkers (false);
+            displayStep = -1;
+        }
+        if (! ppqValid)
+            melodyHeldByStop = false;
+        if (ppqValid && playing)
+        {
+            melodyHeldByStop = false;
+            const double drift = std::max (tempo, 20.0) * 2.5 / (60.0 * sampleRate);
+            if (std::abs (melodyBeat - ppq) > drift)
+            {
+                engine.panic (kv::Engine::melodyChannel, false);
+                resetMelodyMarkers (false);
+            }
+            melodyBeat = ppq;
+        }
+        if (! tempoValid)
+            tempo = audioMelody.tempo;
+    }
+
+    if (! std::isfinite (tempo))
+        tempo = 145.0;
+    tempo = juce::jlimit (20.0, 400.0, tempo);
+    engine.transport (tempo, ppq, playing, ppqValid);
+
+    wasHostPlaying = playing;
+    wasMelodyPlaying = playingMelody;
+
+    const int numSamples = buffer.getNumSamples();
+    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
+
+    auto* left = buffer.getWritePointer (0);
+    auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
+    const double beatsPerSample = tempo / (60.0 * sampleRate);
+
+    auto event = midiMessages.cbegin();
+    const auto end = midiMessages.cend();
+    bool melodyStopped = false;
+    float peak = 0.0f;
+
+    for (int j = 0; j < numSamples; ++j)
+    {
+        for (; event != end && (*event).samplePosition <= j; ++event)
+        {
+            const auto metadata = *event;
+            if (metadata.numBytes > 3)
+                continue;
+            const auto message = metadata.getMessage();
+            if (! playingMelody)
+            {
+                midi (message);
+                continue;
+            }
+            if (message.isAllSoundOff() || message.isAllNotesOff())
+            {
+                melodyPlaying = false;
+                if (message.isAllSoundOff())
+                    engine.reset();
+                else
+                    engine.panic (0, false);
+                resetMelodyMarkers (true);
+                melodyStopped = true;
+            }
+            else if (message.isPitchWheel())
+            {
+                setBendFromWheel (kv::Engine::melodyChannel, message.getPitchWheelValue());
+            }
+        }
+
+        if (playingMelody && ! melodyStopped && ! melodyHeldByStop)
+        {
+            renderMelodyStep();
+            melodyBeat += beatsPerSample;
+        }
+
+        float l = 0.0f, r = 0.0f;
+        engine.render (l, r);
+        left[j] = l;
+        if (right != nullptr)
+            right[j] = r;
+        peak = std::max ({ peak, std::abs (l), std::abs (r) });
+    }
+
+    if (melodyStopped)
+        wasMelodyPlaying = false;
+
+    outputPeak = juce::bit_cast<uint32_t> (peak);
+    midiMessages.clear();
+}
+
+// ---- state ---------------------------------------------------------------------
+
+void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = parameters.copyState();
+    state.setProperty ("program", currentProgram.load(), nullptr);
+    state.setProperty ("schemaVersion", 5, nullptr);
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
+        return;
+    auto tree = juce::ValueTree::fromXml (*xml);
+    const int program = tree.getProperty ("program", 0);
+    parameters.replaceState (tree);
+    if (program >= 0 && program < kv::numPresets)
+        currentProgram = program;
+    resetRequested = true;
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new KelvaneProcessor();
+}

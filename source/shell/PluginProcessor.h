@@ -1,0 +1,92 @@
+#pragma once
+// KelvaneProcessor: the audio processor a host creates. It owns the 86 parameters,
+// the engine, the on-screen keyboard state and the two copies of the Melody Lab
+// phrase (one for the message thread, one for the audio thread).
+//
+// Threads: `prepareToPlay`, `processBlock` and `midi` run on the audio thread and
+// never allocate or wait. Program changes, melody edits and state calls come from the
+// message thread (or the host's own non-audio thread); they cross to the audio thread
+// only through the parameters' atomics, the atomics below and `melodyLock`, which the
+// audio thread only ever tries.
+
+#include "Engine.h"
+#include "Melody.h"
+#include "FactoryBank.h"
+#include "Params.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+class KelvaneProcessor : public juce::AudioProcessor
+{
+public:
+    KelvaneProcessor();
+    ~KelvaneProcessor() override;
+
+    static juce::AudioProcessorValueTreeState::ParameterLayout layout();
+
+    // juce::AudioProcessor
+    const juce::String getName() const override { return "Kelvane"; }
+    bool acceptsMidi() const override { return true; }
+    bool producesMidi() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    bool hasEditor() const override { return true; }
+    double getTailLengthSeconds() const override { return 12.0; }
+    int getNumPrograms() override { return kv::numPresets; }
+    int getCurrentProgram() override { return currentProgram.load(); }
+    void setCurrentProgram (int index) override;
+    const juce::String getProgramName (int index) override;
+    void changeProgramName (int, const juce::String&) override {}
+    void releaseResources() override {}
+    juce::AudioProcessorEditor* createEditor() override;
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+    void prepareToPlay (double sampleRate, int blockSize) override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages) override;
+    using juce::AudioProcessor::processBlock;
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    // Melody hand-over (message thread).
+    kv::Melody getMelody();
+    bool setMelody (const kv::Melody& melody);
+    void resetPhrase();
+
+    // Routes one MIDI message to the engine (audio thread).
+    void midi (const juce::MidiMessage& message);
+
+    float getOutputPeak() const noexcept { return juce::bit_cast<float> (outputPeak.load()); }
+
+    juce::AudioProcessorValueTreeState parameters;
+    juce::MidiKeyboardState keyboardState;
+    std::atomic<int> currentProgram { 0 };
+    std::atomic<bool> resetRequested { false };
+    std::atomic<bool> melodyPlaying { false };
+    std::atomic<int> displayStep { -1 };
+    std::atomic<int> melodyVersion { 0 };
+
+private:
+    void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
+    void setBendFromWheel (int channel, int wheelValue) noexcept;
+    void renderMelodyStep() noexcept;
+
+    std::atomic<uint32_t> outputPeak { 0 };
+    std::array<std::atomic<float>*, kv::numParams> rawParameters {};
+    kv::Engine engine;
+
+    juce::SpinLock melodyLock;
+    kv::Melody sharedMelody;
+    kv::Melody audioMelody;
+    int audioMelodyVersion = 0;
+    bool wasMelodyPlaying = false;
+    bool tieOpen = false;
+    bool melodySilent = true;
+    double melodyBeat = 0.0;
+    double sampleRate = 48000.0;
+    int64_t lastMelodyStep = -1;
+    kv::MelodyArp melodyArp;
+    bool wasHostPlaying = false;
+    bool melodyHeldByStop = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneProcessor)
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Shared pieces of kelvane-cli: argument reading, exit codes, JSON number printing.
+// JSON goes to standard output, one-line diagnostics to standard error.
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace cli
+{
+enum Exit
+{
+    ok = 0,
+    failed = 1,
+    badArguments = 2
+};
+
+// Thrown only inside the tool, by the argument readers; main turns it into exit 2.
+struct UsageError
+{
+    std::string message;
+};
+
+class Args
+{
+public:
+    Args (int argc, char** argv, int first);
+
+    bool flag (const char* name);                       // --name, present or not
+    std::optional<std::string> text (const char* name); // --name VALUE
+    std::vector<std::string> all (const char* name);    // every --name VALUE
+    std::optional<double> number (const char* name);
+    std::optional<int> integer (const char* name);
+    std::vector<std::string> positional();
+    void finish() const; // refuses anything left over
+
+private:
+    std::vector<std::string> items;
+    std::vector<bool> used;
+};
+
+std::string jsonFloat (double value); // "%.9g", finite values only
+std::string jsonString (const juce::String& text);
+int fail (const juce::String& message); // prints the message, returns Exit::failed
+
+int render (Args& args);
+} // namespace cli

@@ -1,0 +1,55 @@
+// kelvane-cli: renders, inspects and exports Kelvane sounds from the command line.
+
+#include "Cli.h"
+
+#include <cstring>
+#include <iostream>
+
+namespace
+{
+struct Command
+{
+    const char* name;
+    int (*run) (cli::Args&);
+    const char* usage;
+};
+
+const Command commands[] {
+    { "render", cli::render, "render --out FILE.wav [--program P] [--set ID=VALUE ...] [--notes S:N:V:L[:C],... | --midi FILE.mid]\n"
+                             "       [--sample-rate SR] [--block N] [--tempo BPM] [--seconds S] [--stopped] [--no-playhead] [--plugin PATH.vst3]" },
+};
+
+void printUsage()
+{
+    std::cerr << "usage: kelvane-cli COMMAND [options]\n";
+    for (const auto& c : commands)
+        std::cerr << "  " << c.usage << "\n";
+}
+} // namespace
+
+int main (int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        printUsage();
+        return cli::badArguments;
+    }
+    for (const auto& command : commands)
+    {
+        if (std::strcmp (argv[1], command.name) != 0)
+            continue;
+        try
+        {
+            cli::Args args (argc, argv, 2);
+            return command.run (args);
+        }
+        catch (const cli::UsageError& e)
+        {
+            std::cerr << "kelvane-cli " << command.name << ": " << e.message << std::endl;
+            return cli::badArguments;
+        }
+    }
+    std::cerr << "kelvane-cli: unknown command '" << argv[1] << "'\n";
+    printUsage();
+    return cli::badArguments;
+}

@@ -1,0 +1,187 @@
+// kelvane-cli render: drives the processor (linked, or a VST3 bundle) like a host and
+// writes a 32-bit float stereo WAV.
+
+#include "Cli.h"
+#include "OfflineHost.h"
+#include "PluginProcessor.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <chrono>
+#include <cmath>
+#include <iostream>
+
+namespace cli
+{
+namespace
+{
+int64_t sampleAt (double seconds, double sampleRate) { return (int64_t) std::llround (seconds * sampleRate); }
+
+// "START:NOTE:VEL:LEN[:CH],..." with times in seconds.
+std::vector<host::TimedEvent> parseNotes (const std::string& spec, double sampleRate)
+{
+    std::vector<host::TimedEvent> events;
+    for (const auto& item : juce::StringArray::fromTokens (juce::String (spec), ",", ""))
+    {
+        const auto fields = juce::StringArray::fromTokens (item.trim(), ":", "");
+        auto bad = [&] { return UsageError { "bad note '" + item.toStdString() + "' (START:NOTE:VEL:LEN[:CH])" }; };
+        if (fields.size() < 4 || fields.size() > 5)
+            throw bad();
+        for (const auto& f : fields)
+            if (! f.trim().containsOnly ("0123456789.-+eE") || f.trim().isEmpty())
+                throw bad();
+        const double start = fields[0].getDoubleValue(), length = fields[3].getDoubleValue();
+        const int note = fields[1].getIntValue(), velocity = fields[2].getIntValue();
+        const int channel = fields.size() == 5 ? fields[4].getIntValue() : 1;
+        if (start < 0.0 || length < 0.0 || note < 0 || note > 127 || velocity < 1 || velocity > 127 || channel < 1 || channel > 16)
+            throw bad();
+        events.push_back ({ sampleAt (start, sampleRate), juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity) });
+        events.push_back ({ sampleAt (start + length, sampleRate), juce::MidiMessage::noteOff (channel, note) });
+    }
+    return events;
+}
+
+// All tracks of a standard MIDI file, merged, timed by its tempo map.
+bool readMidiFile (const juce::File& file, double sampleRate, std::vector<host::TimedEvent>& events)
+{
+    juce::FileInputStream in (file);
+    juce::MidiFile midiFile;
+    if (! in.openedOk() || ! midiFile.readFrom (in))
+        return false;
+    midiFile.convertTimestampTicksToSeconds();
+    for (int t = 0; t < midiFile.getNumTracks(); ++t)
+        for (const auto* holder : *midiFile.getTrack (t))
+            if (! holder->message.isMetaEvent())
+                events.push_back ({ sampleAt (holder->message.getTimeStamp(), sampleRate), holder->message });
+    return true;
+}
+
+bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+{
+    file.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream> (file);
+    if (! stream->openedOk())
+        return false;
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+    stream.release(); // owned by the writer now
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+} // namespace
+
+int render (Args& args)
+{
+    const auto out = args.text ("--out");
+    const int program = args.integer ("--program").value_or (0);
+    const auto sets = args.all ("--set");
+    const auto midiPath = args.text ("--midi");
+    const auto notes = args.text ("--notes");
+    host::RenderSettings settings;
+    settings.sampleRate = args.number ("--sample-rate").value_or (48000.0);
+    settings.blockSize = args.integer ("--block").value_or (512);
+    settings.tempo = args.number ("--tempo").value_or (145.0);
+    const auto seconds = args.number ("--seconds");
+    settings.playing = ! args.flag ("--stopped");
+    settings.withPlayHead = ! args.flag ("--no-playhead");
+    const auto pluginPath = args.text ("--plugin");
+    args.finish();
+
+    if (! out)
+        throw UsageError { "--out FILE.wav is required" };
+    if (midiPath && notes)
+        throw UsageError { "give --midi or --notes, not both" };
+    if (settings.sampleRate < 8000.0 || settings.sampleRate > 768000.0)
+        throw UsageError { "--sample-rate must be 8000..768000" };
+    if (settings.blockSize < 1 || settings.blockSize > 65536)
+        throw UsageError { "--block must be 1..65536" };
+    if (settings.tempo <= 0.0)
+        throw UsageError { "--tempo must be above 0" };
+    if (seconds && (*seconds < 0.0 || *seconds > 3600.0))
+        throw UsageError { "--seconds must be 0..3600" };
+    if (program < 0 || program >= kv::numPresets)
+        throw UsageError { "--program must be 0.." + std::to_string (kv::numPresets - 1) };
+
+    std::vector<std::pair<juce::String, float>> values;
+    for (const auto& s : sets)
+    {
+        const auto text = juce::String (s);
+        const auto id = text.upToFirstOccurrenceOf ("=", false, false);
+        const auto valueText = text.fromFirstOccurrenceOf ("=", false, false).trim();
+        const int index = kv::paramIndex (id.toStdString());
+        if (! text.contains ("=") || index < 0)
+            throw UsageError { "--set needs ID=VALUE with a known parameter id, not '" + s + "'" };
+        char* end = nullptr;
+        const double v = std::strtod (valueText.toRawUTF8(), &end);
+        if (valueText.isEmpty() || *end != '\0' || ! std::isfinite (v))
+            throw UsageError { "--set " + id.toStdString() + " needs a number" };
+        const auto& spec = kv::specs[(size_t) index];
+        if (v < spec.minimum || v > spec.maximum)
+            throw UsageError { "--set " + id.toStdString() + " must be within " + std::to_string (spec.minimum) + ".." + std::to_string (spec.maximum) };
+        values.emplace_back (id, (float) v);
+    }
+
+    std::vector<host::TimedEvent> events;
+    if (notes)
+        events = parseNotes (*notes, settings.sampleRate);
+    if (midiPath && ! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (*midiPath), settings.sampleRate, events))
+        return fail ("cannot read MIDI file " + juce::String (*midiPath));
+    events = host::sortedEvents (std::move (events));
+
+    const double lastEvent = events.empty() ? 0.0 : (double) events.back().sample / settings.sampleRate;
+    settings.totalSamples = sampleAt (seconds.value_or (lastEvent + 2.0), settings.sampleRate);
+
+    juce::ScopedJuceInitialiser_GUI juce;
+    std::unique_ptr<juce::AudioProcessor> processor;
+    if (pluginPath)
+    {
+        juce::String error;
+        processor = host::loadVst3 (*pluginPath, settings.sampleRate, settings.blockSize, error);
+        if (processor == nullptr)
+            return fail ("cannot load " + juce::String (*pluginPath) + ": " + error);
+    }
+    else
+    {
+        processor = std::make_unique<KelvaneProcessor>();
+    }
+
+    processor->setCurrentProgram (program);
+    for (const auto& [id, value] : values)
+    {
+        auto* parameter = host::findParameter (*processor, id);
+        if (parameter == nullptr)
+            return fail ("the plug-in has no parameter " + id);
+        const auto& spec = kv::specs[(size_t) kv::paramIndex (id.toStdString())];
+        const auto range = juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew);
+        const float normalised = spec.isChoice() ? value / std::max (1.0f, spec.maximum) : range.convertTo0to1 (value);
+        parameter->setValueNotifyingHost (normalised);
+    }
+
+    const auto started = std::chrono::steady_clock::now();
+    const auto audio = host::render (*processor, events, settings);
+    const double renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
+    processor.reset();
+
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*out);
+    if (! writeWav (file, audio, settings.sampleRate))
+        return fail ("cannot write " + file.getFullPathName());
+
+    double peak = 0.0, sumSquares = 0.0;
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+        {
+            const double s = audio.getSample (c, i);
+            peak = std::max (peak, std::abs (s));
+            sumSquares += s * s;
+        }
+    const auto count = (double) audio.getNumSamples();
+    const double lengthSeconds = count / settings.sampleRate;
+    const double rms = count > 0 ? std::sqrt (sumSquares / (2.0 * count)) : 0.0;
+    std::cout << "{\"seconds\":" << jsonFloat (lengthSeconds) << ",\"samples\":" << audio.getNumSamples()
+              << ",\"peak\":" << jsonFloat (peak) << ",\"rms\":" << jsonFloat (rms)
+              << ",\"render_seconds\":" << jsonFloat (renderSeconds)
+              << ",\"realtime_factor\":" << jsonFloat (renderSeconds > 0.0 ? lengthSeconds / renderSeconds : 0.0) << "}" << std::endl;
+    return ok;
+}
+} // namespace cli
