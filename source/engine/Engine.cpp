@@ -227,6 +227,7 @@ void Engine::render (float& left, float& right)
 
     ModFrame frame;
     advanceModulation (frame);
+    advanceFamilyFade();
 
     if (sampleCounter % controlInterval == 0)
         updateEngineCoefficients();

@@ -108,6 +108,8 @@ private:
     // Per-sample stages, each in the file of its subsystem.
     void advanceMovement() noexcept;                         // Movement.cpp
     void advanceModulation (ModFrame& frame) noexcept;       // Modulation.cpp
+    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept; // Modulation.cpp
+    void advanceFamilyFade() noexcept;                        // VoiceRender.cpp
     void updateEngineCoefficients() noexcept;                // VoiceRender.cpp
     void renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
 };

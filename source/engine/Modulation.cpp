@@ -15,4 +15,5 @@ void Engine::advanceModulation (ModFrame& frame) noexcept
     positionSmooth += (params.wavePosition - positionSmooth) * smoothFast;
     bankSmooth += ((params.waveBank != 0 ? 1.0f : 0.0f) - bankSmooth) * smoothFast;
 }
+void Engine::lockLfoPhases (double, bool, bool) noexcept {}
 } // namespace kv

@@ -20,9 +20,10 @@ bool Engine::hasPhysicalHeld() const noexcept
     return false;
 }
 
-void Engine::transport (double bpm, double ppq, bool, bool ppqValid)
+void Engine::transport (double bpm, double ppq, bool playing, bool ppqValid)
 {
     tempo = bpm;
+    lockLfoPhases (ppq, playing, ppqValid);
     if (ppqValid)
         lastPpq = ppq;
 }

@@ -7,6 +7,8 @@ namespace kv
 {
 void Engine::updateEngineCoefficients() noexcept {}
 
+void Engine::advanceFamilyFade() noexcept {}
+
 // Placeholder voice until the oscillators and filters land: a sine at the note's
 // pitch through a linear attack / decay / sustain / release envelope.
 void Engine::renderVoice (Voice& v, const ModFrame&, float& sumL, float& sumR) noexcept

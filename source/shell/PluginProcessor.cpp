@@ -54,6 +54,14 @@ KelvaneProcessor::KelvaneProcessor()
 
 KelvaneProcessor::~KelvaneProcessor() = default;
 
+float KelvaneProcessor::getOutputPeak() const noexcept
+{
+    const uint32_t bits = outputPeak.load();
+    float peak;
+    std::memcpy (&peak, &bits, sizeof (peak));
+    return peak;
+}
+
 bool KelvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
@@ -138,9 +146,6 @@ void KelvaneProcessor::resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept
         melodyBeat = 0.0;
     }
 }
-
-// Melody playback is not built yet: MELODY ON silences the keys and keeps the clock.
-void KelvaneProcessor::renderMelodyStep() noexcept {}
 
 // ---- MIDI ----------------------------------------------------------------------
 
@@ -332,32 +337,10 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (melodyStopped)
         wasMelodyPlaying = false;
 
-    outputPeak = juce::bit_cast<uint32_t> (peak);
+    uint32_t peakBits;
+    std::memcpy (&peakBits, &peak, sizeof (peak));
+    outputPeak = peakBits;
     midiMessages.clear();
-}
-
-// ---- state ---------------------------------------------------------------------
-
-void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = parameters.copyState();
-    state.setProperty ("program", currentProgram.load(), nullptr);
-    state.setProperty ("schemaVersion", 5, nullptr);
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    auto xml = getXmlFromBinary (data, sizeInBytes);
-    if (xml == nullptr || ! xml->hasTagName (parameters.state.getType()))
-        return;
-    auto tree = juce::ValueTree::fromXml (*xml);
-    const int program = tree.getProperty ("program", 0);
-    parameters.replaceState (tree);
-    if (program >= 0 && program < kv::numPresets)
-        currentProgram = program;
-    resetRequested = true;
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

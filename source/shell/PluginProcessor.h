@@ -17,6 +17,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <cstring>
 
 class KelvaneProcessor : public juce::AudioProcessor
 {
@@ -55,7 +56,7 @@ public:
     // Routes one MIDI message to the engine (audio thread).
     void midi (const juce::MidiMessage& message);
 
-    float getOutputPeak() const noexcept { return juce::bit_cast<float> (outputPeak.load()); }
+    float getOutputPeak() const noexcept;
 
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
