@@ -21,7 +21,7 @@ juce_add_plugin(Kelvane
     IS_MIDI_EFFECT FALSE
     EDITOR_WANTS_KEYBOARD_FOCUS FALSE
     VST3_CATEGORIES Instrument Synth
-    LV2URI "urn:kelvane:kelvane"
+    LV2URI "https://kelvane.dev/plugins/kelvane"
     FORMATS ${KELVANE_FORMATS}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
@@ -46,17 +46,30 @@ target_compile_definitions(Kelvane
         JUCE_REPORT_APP_USAGE=0
         JUCE_PLUGINHOST_VST3=1
         JUCE_MODAL_LOOPS_PERMITTED=1
-        JucePlugin_LV2URI="urn:kelvane:kelvane")
+        JucePlugin_LV2URI="https://kelvane.dev/plugins/kelvane")
 
+# The JUCE modules compile once, inside this target. Other targets (the command-line
+# tool, the tests) link the compiled code and see the module headers as system headers,
+# so JUCE is neither compiled again nor held to our warning flags.
+set(KELVANE_JUCE_MODULES
+    juce::juce_audio_utils
+    juce::juce_audio_processors
+    juce::juce_audio_formats
+    juce::juce_audio_devices
+    juce::juce_gui_extra)
 target_link_libraries(Kelvane
-    PUBLIC
-        kelvane_core
-        juce::juce_audio_utils
-        juce::juce_audio_processors
-        juce::juce_audio_formats
-        juce::juce_gui_extra
+    PRIVATE
+        ${KELVANE_JUCE_MODULES}
         juce::juce_recommended_config_flags
-        juce::juce_recommended_lto_flags)
+    PUBLIC
+        kelvane_core)
+get_target_property(KELVANE_JUCE_MODULE_PATH juce::juce_core INTERFACE_JUCE_MODULE_PATH)
+target_include_directories(Kelvane SYSTEM INTERFACE
+    "${KELVANE_JUCE_MODULE_PATH}"
+    "$<TARGET_PROPERTY:Kelvane,JUCE_GENERATED_SOURCES_DIRECTORY>")
+foreach(module IN LISTS KELVANE_JUCE_MODULES)
+    target_compile_definitions(Kelvane INTERFACE $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
 
 # The command-line tool links the same processor code the plug-in ships.
 file(GLOB KELVANE_CLI_SOURCES CONFIGURE_DEPENDS tools/cli/*.cpp)

@@ -66,6 +66,9 @@ public:
     std::atomic<int> displayStep { -1 };
     std::atomic<int> melodyVersion { 0 };
 
+    // Audio thread only; public so tests can inspect the synthesizer between blocks.
+    kv::Engine engine;
+
 private:
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
     void setBendFromWheel (int channel, int wheelValue) noexcept;
@@ -73,7 +76,6 @@ private:
 
     std::atomic<uint32_t> outputPeak { 0 };
     std::array<std::atomic<float>*, kv::numParams> rawParameters {};
-    kv::Engine engine;
 
     juce::SpinLock melodyLock;
     kv::Melody sharedMelody;
