@@ -48,6 +48,12 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
+    // State and patch files (message thread or the host's state thread). A refused
+    // state or file returns false and changes nothing.
+    bool restorePatch (const void* data, int size);
+    bool savePatchFile (const juce::File& file);
+    bool loadPatchFile (const juce::File& file);
+
     // Melody hand-over (message thread).
     kv::Melody getMelody();
     bool setMelody (const kv::Melody& melody);

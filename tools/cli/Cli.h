@@ -2,6 +2,8 @@
 // Shared pieces of kelvane-cli: argument reading, exit codes, JSON number printing.
 // JSON goes to standard output, one-line diagnostics to standard error.
 
+#include "Melody.h"
+
 #include <juce_core/juce_core.h>
 
 #include <optional>
@@ -45,5 +47,10 @@ std::string jsonFloat (double value); // "%.9g", finite values only
 std::string jsonString (const juce::String& text);
 int fail (const juce::String& message); // prints the message, returns Exit::failed
 
+// The phrase as one JSON object: the fifteen settings, all 64 steps and the notes of
+// each played step's chord (empty for a rest).
+std::string melodyJson (const kv::Melody& melody);
+
 int render (Args& args);
+int melody (Args& args);
 } // namespace cli

@@ -17,6 +17,9 @@ struct Command
 const Command commands[] {
     { "render", cli::render, "render --out FILE.wav [--program P] [--set ID=VALUE ...] [--notes S:N:V:L[:C],... | --midi FILE.mid]\n"
                              "       [--sample-rate SR] [--block N] [--tempo BPM] [--seconds S] [--stopped] [--no-playhead] [--plugin PATH.vst3]" },
+    { "melody", cli::melody, "melody [--key K] [--octave O] [--scale S] [--harmony H] [--progression P] [--length L] [--style S]\n"
+                             "       [--range R] [--density D] [--accents A] [--slides S] [--gate G] [--swing S] [--tempo BPM]\n"
+                             "       [--seed SEED] [--then-mutate SEED2] [--xml]" },
 };
 
 void printUsage()

@@ -1,0 +1,88 @@
+#pragma once
+// Helpers for the state and patch-file tests: blobs from XML, and a snapshot of
+// everything a refused state must leave alone.
+
+#include "PluginProcessor.h"
+
+#include <gtest/gtest.h>
+
+namespace testing_support
+{
+inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock blob;
+    juce::AudioProcessor::copyXmlToBinary (xml, blob);
+    return blob;
+}
+
+inline juce::MemoryBlock stateOf (KelvaneProcessor& p)
+{
+    juce::MemoryBlock blob;
+    p.getStateInformation (blob);
+    return blob;
+}
+
+inline std::unique_ptr<juce::XmlElement> stateXml (KelvaneProcessor& p)
+{
+    const auto blob = stateOf (p);
+    return juce::AudioProcessor::getXmlFromBinary (blob.getData(), (int) blob.getSize());
+}
+
+inline bool restore (KelvaneProcessor& p, const juce::MemoryBlock& blob)
+{
+    return p.restorePatch (blob.getData(), (int) blob.getSize());
+}
+
+inline std::array<float, kv::numParams> rawValues (KelvaneProcessor& p)
+{
+    std::array<float, kv::numParams> values {};
+    for (int i = 0; i < kv::numParams; ++i)
+        values[(size_t) i] = p.parameters.getRawParameterValue (kv::specs[(size_t) i].id)->load();
+    return values;
+}
+
+struct Snapshot
+{
+    std::array<float, kv::numParams> values;
+    int program;
+    kv::Melody melody;
+    bool melodyPlaying;
+    int melodyVersion;
+
+    explicit Snapshot (KelvaneProcessor& p)
+        : values (rawValues (p)), program (p.getCurrentProgram()), melody (p.getMelody()),
+          melodyPlaying (p.melodyPlaying.load()), melodyVersion (p.melodyVersion.load())
+    {
+    }
+
+    bool operator== (const Snapshot& o) const
+    {
+        return values == o.values && program == o.program && melody == o.melody && melodyPlaying == o.melodyPlaying
+               && melodyVersion == o.melodyVersion;
+    }
+};
+
+inline kv::Melody unusualMelody()
+{
+    kv::Melody m;
+    m.key = 4;
+    m.scale = 9;
+    m.harmony = 4;
+    m.length = 64;
+    m.style = 1;
+    m.range = 3;
+    m.swing = 33;
+    m.tempo = 171;
+    m.seed = 3000000000u;
+    m.generate (false);
+    m.steps[12].locked = true;
+    return m;
+}
+
+inline void setPlain (KelvaneProcessor& p, const char* id, float value)
+{
+    auto* parameter = p.parameters.getParameter (id);
+    ASSERT_NE (parameter, nullptr) << id;
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
+}
+} // namespace testing_support
