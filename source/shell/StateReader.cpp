@@ -146,7 +146,8 @@ bool readState (const void* data, int size, const juce::Identifier& stateType, R
     if (! blobTextLooksSane (data, size))
         return false;
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
-    if (xml == nullptr || ! xml->hasTagName (stateType.toString()) || ! hasOnlyElements (*xml))
+    // Tag names compare exactly (hasTagName would also take "kelvane").
+    if (xml == nullptr || xml->getTagName() != stateType.toString() || ! hasOnlyElements (*xml))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -158,6 +158,7 @@ TEST (PluginState, RefusesMalformedCurrentStatesAsAWhole)
 {
     const std::pair<const char*, XmlDamage> damages[] {
         { "wrong tag", [] (auto& x) { x.setTagName ("KELVANE2"); } },
+        { "tag in lower case", [] (auto& x) { x.setTagName ("kelvane"); } },
         { "value above maximum", [] (auto& x) { param (x, "cutoff")->setAttribute ("value", 18000.5); } },
         { "value below minimum", [] (auto& x) { param (x, "attack")->setAttribute ("value", 0.0); } },
         { "fractional choice", [] (auto& x) { param (x, "sequenceMode")->setAttribute ("value", 1.5); } },
