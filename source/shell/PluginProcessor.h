@@ -76,6 +76,7 @@ public:
     kv::Engine engine;
 
 private:
+    void pinRestoredValues (const juce::ValueTree& state);
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
     void setBendFromWheel (int channel, int wheelValue) noexcept;
     void renderMelodyStep() noexcept;

@@ -7,6 +7,51 @@
 #include "PluginProcessor.h"
 #include "StateReader.h"
 
+#include <cmath>
+#include <optional>
+
+namespace
+{
+// A skewed range does not map a value to 0..1 and back exactly, so replaceState can
+// move a stored value by an ulp or so. The value the audio thread reads is the tree
+// adapter's: the parameter's value taken to 0..1 and back once more. Looks a few steps
+// around the first guess for a normalised position whose value reads back exactly.
+std::optional<float> exactNormalised (const juce::NormalisableRange<float>& range, float target)
+{
+    const auto readBack = [&range] (float normalised) {
+        return range.convertFrom0to1 (range.convertTo0to1 (range.convertFrom0to1 (normalised)));
+    };
+    const float guess = range.convertTo0to1 (target);
+    float up = guess, down = guess;
+    for (int step = 0; step < 64; ++step)
+    {
+        if (readBack (up) == target)
+            return up;
+        if (readBack (down) == target)
+            return down;
+        up = std::min (1.0f, std::nextafter (up, 2.0f));
+        down = std::max (0.0f, std::nextafter (down, -1.0f));
+    }
+    return std::nullopt;
+}
+} // namespace
+
+void KelvaneProcessor::pinRestoredValues (const juce::ValueTree& state)
+{
+    for (const auto& child : state)
+    {
+        auto* parameter = parameters.getParameter (child["id"].toString());
+        auto* raw = parameters.getRawParameterValue (child["id"].toString());
+        if (parameter == nullptr || raw == nullptr)
+            continue;
+        const float stored = (float) (double) child["value"];
+        if (raw->load() == stored)
+            continue;
+        if (const auto exact = exactNormalised (parameters.getParameterRange (child["id"].toString()), stored))
+            parameter->setValueNotifyingHost (*exact);
+    }
+}
+
 void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = parameters.copyState();
@@ -30,7 +75,10 @@ bool KelvaneProcessor::restorePatch (const void* data, int size)
     if (! kv::readState (data, size, parameters.state.getType(), restored))
         return false;
 
+    // replaceState shares the tree and flushes its own (possibly moved) values into it.
+    const auto stored = restored.tree.createCopy();
     parameters.replaceState (restored.tree);
+    pinRestoredValues (stored);
     setMelody (restored.melody);
     melodyPlaying = false;
     displayStep = -1;

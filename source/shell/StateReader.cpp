@@ -40,7 +40,7 @@ bool blobTextLooksSane (const void* data, int size)
         return false;
     const auto* text = static_cast<const char*> (data) + 8;
     return juce::CharPointer_UTF8::isValidString (text, (int) declared)
-           && withinElementBudget (text, (size_t) declared, numParams + 1);
+           && isPlainXml (std::string_view (text, declared), numParams + 1);
 }
 
 // Each child a PARAM with exactly an id and a value; ids known and unique; values

@@ -146,6 +146,9 @@ TEST (MelodyStorage, RefusesXmlTextThatIsOversizedNestedOrNotXml)
         good.replaceFirstOccurrenceOf ("<STEP ", "y<STEP "),  // text beside the steps
         juce::String::repeatedString ("<a>", 5000) + juce::String::repeatedString ("</a>", 5000),
         good.replace ("<MELODY ", "<MELODY base64:extra=\"AA==\" "),
+        good.replaceFirstOccurrenceOf ("/>", "/> <?pi?>\ntext\n"), // JUCE's parser would never return
+        good.replaceFirstOccurrenceOf ("/>", "/><!-- note -->"),
+        good.replaceFirstOccurrenceOf ("/>", "/><![CDATA[x]]>"),
     };
     for (const auto& text : bad)
     {

@@ -238,14 +238,22 @@ TEST (PluginState, RefusesDamagedBlobs)
     EXPECT_FALSE (p.restorePatch (nullptr, 100));
     EXPECT_FALSE (p.restorePatch (blob.getData(), -5));
 
-    // Deep nesting is refused before the parser sees it.
-    juce::String nested = "<KELVANE>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</KELVANE>";
-    juce::MemoryOutputStream out;
-    out.writeInt (0x21324356);
-    out.writeInt ((int) nested.getNumBytesAsUTF8() + 1);
-    out << nested;
-    out.writeByte (0);
-    EXPECT_FALSE (p.restorePatch (out.getData(), (int) out.getDataSize()));
+    // Markup that would exhaust the stack or hang JUCE's parser is refused before parsing.
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (blob.getData()) + 8);
+    const juce::String unsafe[] {
+        "<KELVANE>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</KELVANE>",
+        text.replaceFirstOccurrenceOf ("/>", "/> <?pi?>\ntext\n"),
+        text.replaceFirstOccurrenceOf ("/>", "/><!-- note -->"),
+    };
+    for (const auto& xmlText : unsafe)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xmlText.getNumBytesAsUTF8());
+        out << xmlText;
+        out.writeByte (0);
+        EXPECT_FALSE (p.restorePatch (out.getData(), (int) out.getDataSize())) << xmlText.substring (0, 60);
+    }
 
     EXPECT_TRUE (Snapshot (p) == before);
 }
@@ -290,4 +298,47 @@ TEST (PluginState, SetStateInformationTakesValidStatesAndIgnoresOthers)
     p.setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (p.getCurrentProgram(), 7);
     EXPECT_EQ (p.getMelody(), unusualMelody());
+}
+
+// Skewed ranges do not map values to 0..1 and back exactly; a saved value must still
+// come back exactly, whatever normalised position the host left the parameter at.
+TEST (PluginState, EveryValueAParameterCanTakeRestoresExactly)
+{
+    juce::Random random (77);
+    for (int round = 0; round < 20; ++round)
+    {
+        KelvaneProcessor a;
+        for (auto* parameter : a.getParameters())
+            parameter->setValueNotifyingHost (random.nextFloat());
+        KelvaneProcessor b;
+        ASSERT_TRUE (restore (b, stateOf (a)));
+        ASSERT_EQ (rawValues (b), rawValues (a)) << round;
+    }
+}
+
+// A stored value need not be one the parameter produced itself (older versions, hand
+// edits); once taken over, it must survive further save and restore cycles unchanged.
+TEST (PluginState, TakenOverValuesStayFixedThroughFurtherRoundTrips)
+{
+    EditedProcessor source;
+    juce::Random random (1234);
+    for (int round = 0; round < 8; ++round)
+    {
+        auto xml = stateXml (source.p);
+        for (int i = 0; i < kv::numParams; ++i)
+        {
+            const auto& spec = kv::specs[(size_t) i];
+            const float t = round == 0 ? 0.0f : round == 1 ? 1.0f : random.nextFloat();
+            const float value = spec.isChoice() ? std::round (t * spec.maximum) : spec.minimum + t * (spec.maximum - spec.minimum);
+            param (*xml, spec.id)->setAttribute ("value", juce::String (std::clamp (value, spec.minimum, spec.maximum), 9));
+        }
+        KelvaneProcessor first, second;
+        ASSERT_TRUE (restore (first, blobOf (*xml))) << round;
+        const auto written = stateOf (first);
+        ASSERT_TRUE (restore (second, written));
+        const auto a = rawValues (first), b = rawValues (second);
+        for (int i = 0; i < kv::numParams; ++i)
+            EXPECT_EQ (b[(size_t) i], a[(size_t) i]) << "round " << round << " " << kv::specs[(size_t) i].id;
+        EXPECT_EQ (stateOf (second), written) << round;
+    }
 }

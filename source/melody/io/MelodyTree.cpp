@@ -128,8 +128,8 @@ bool readMelodyXml (const juce::String& text, Melody& melody)
 {
     if (text.length() > maxMelodyXmlChars)
         return false;
-    // A phrase is 65 elements; refusing more before parsing bounds the parser's depth.
-    if (! withinElementBudget (text, Melody::maxSteps + 1))
+    // A phrase is 65 elements.
+    if (! isPlainXml (text, Melody::maxSteps + 1))
         return false;
     const auto xml = juce::parseXML (text);
     if (xml == nullptr || ! hasOnlyElements (*xml))

@@ -2,32 +2,30 @@
 
 namespace kv
 {
-namespace
+bool isPlainXml (std::string_view utf8, int elements)
 {
-size_t tagBudget (int elements) { return 2 * (size_t) elements + 1; }
-} // namespace
-
-bool withinElementBudget (const juce::String& text, int elements)
-{
+    const size_t budget = 2 * (size_t) elements + 1;
+    const size_t start = utf8.find_first_not_of (" \t\r\n");
     size_t tags = 0;
-    for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        if (*p == '<' && ++tags > tagBudget (elements))
+    for (size_t i = utf8.find ('<'); i != std::string_view::npos; i = utf8.find ('<', i + 1))
+    {
+        if (++tags > budget)
             return false;
+        const char next = i + 1 < utf8.size() ? utf8[i + 1] : '\0';
+        if (next == '!' || (next == '?' && i != start))
+            return false;
+    }
     return true;
 }
 
-bool withinElementBudget (const char* utf8, size_t bytes, int elements)
+bool isPlainXml (const juce::String& text, int elements)
 {
-    size_t tags = 0;
-    for (size_t i = 0; i < bytes; ++i)
-        if (utf8[i] == '<' && ++tags > tagBudget (elements))
-            return false;
-    return true;
+    return isPlainXml (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), elements);
 }
 
 bool hasOnlyElements (const juce::XmlElement& xml)
 {
-    // Two levels are all our formats use; the budget above keeps this recursion shallow.
+    // Two levels are all our formats use; the tag budget keeps this recursion shallow.
     for (const auto* child : xml.getChildIterator())
         if (child->isTextElement() || ! hasOnlyElements (*child))
             return false;

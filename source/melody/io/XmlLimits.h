@@ -1,17 +1,22 @@
 #pragma once
-// Guards run on stored XML before and after JUCE parses it. The parser and the
-// element destructor recurse once per nesting level, so deeply nested input could
-// exhaust a host thread's stack; our formats are at most two levels deep and have a
-// known number of elements, so anything with more tags than that is refused unparsed.
+// Guards run on stored XML before and after JUCE parses it.
+// - The parser and the element destructor recurse once per nesting level, so deeply
+//   nested input could exhaust a host thread's stack. Our formats are two levels deep
+//   with a known number of elements, so text with more tags than that is refused.
+// - The parser loops forever on a processing instruction followed by text inside an
+//   element. Our writers put "<?" only in the leading declaration and never write
+//   comments, CDATA or a DOCTYPE ("<!"), so text holding them elsewhere is refused.
 
 #include <juce_core/juce_core.h>
 
+#include <string_view>
+
 namespace kv
 {
-// True when the text holds few enough '<' for `elements` elements (an opening and a
-// closing tag each) plus an XML declaration.
-bool withinElementBudget (const juce::String& text, int elements);
-bool withinElementBudget (const char* utf8, size_t bytes, int elements);
+// True when the UTF-8 text has at most enough tags for `elements` elements (an opening
+// and a closing tag each) plus the declaration, and no markup our writers never produce.
+bool isPlainXml (std::string_view utf8, int elements);
+bool isPlainXml (const juce::String& text, int elements);
 
 // True when no element below `xml` is a text node (the tree form has no place for text).
 bool hasOnlyElements (const juce::XmlElement& xml);
