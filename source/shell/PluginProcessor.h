@@ -13,6 +13,7 @@
 #include "Melody.h"
 #include "FactoryBank.h"
 #include "Params.h"
+#include "ScreenKeyboardQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -73,7 +74,9 @@ private:
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
     void setBendFromWheel (int channel, int wheelValue) noexcept;
     void renderMelodyStep() noexcept;
+    void handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped);
 
+    ScreenKeyboardQueue screenKeyboard;
     std::atomic<uint32_t> outputPeak { 0 };
     std::array<std::atomic<float>*, kv::numParams> rawParameters {};
 
