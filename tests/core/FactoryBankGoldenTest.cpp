@@ -1,6 +1,6 @@
 // The whole factory bank against tests/data/factory_bank.json, bit for bit. The file is
 // the output of `kelvane-cli presets`, reviewed by hand when it was made; rewrite it
-// only on purpose (see tests/presets_golden.cmake).
+// only on purpose (KELVANE_REGENERATE_GOLDEN=1, see tests/plugin/CliPresetsTest.cpp).
 
 #include "FactoryBank.h"
 
