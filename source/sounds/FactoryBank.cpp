@@ -1,6 +1,7 @@
 #include "FactoryBank.h"
 
 #include "Recipes.h"
+#include "SignatureSounds.h"
 #include "VoiceFactory.h"
 
 namespace kv
@@ -12,10 +13,11 @@ FactoryBank buildFactoryBank()
     {
         for (int k = 0; k < presetsPerCategory; ++k)
         {
-            auto& entry = bank[(size_t) (category * presetsPerCategory + k)];
+            const auto index = (size_t) (category * presetsPerCategory + k);
+            auto& entry = bank[index];
             entry.params = Params {};
             applyRecipe (category, k, entry.params);
-            entry.name = presetNames[(size_t) (category * presetsPerCategory + k)];
+            entry.name = presetNames[index];
             entry.category = categoryNames[(size_t) category];
         }
     }

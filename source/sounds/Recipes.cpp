@@ -162,7 +162,8 @@ constexpr Ten rollingDecays { 0.075f, 0.105f, 0.085f, 0.065f, 0.095f, 0.08f, 0.1
 constexpr Ten rollingFilters { 2, 1, 5, 2, 1, 2, 6, 5, 1, 2 };
 
 constexpr Rule psyRollingBass[] {
-    fixed (&P::mix, 0.1f), fixedAt (&P::mix, only ({ 2 }), 0.48f), fixedAt (&P::mix, only ({ 8 }), 0.0f), fixedAt (&P::mix, only ({ 9 }), 0.22f),
+    fixed (&P::mix, 0.1f), fixedAt (&P::mix, only ({ 2 }), 0.48f), fixedAt (&P::mix, only ({ 8 }), 0.0f),
+    fixedAt (&P::mix, only ({ 9 }), 0.22f),
     fixed (&P::sub, 0.16f), fixedAt (&P::sub, only ({ 8 }), 0.38f),
     byK (&P::cutoff, rollingCutoffs), fixed (&P::resonance, 0.16f), byK (&P::filterEnv, rollingFilterEnvs), byK (&P::decay, rollingDecays),
     fixed (&P::sustain, 0.0f), fixed (&P::release, 0.018f), fixed (&P::lfoDepth, 0.0f), lineK (&P::drive, 0.12f, 0.025f),
@@ -252,55 +253,6 @@ constexpr Recipe recipes[] {
     { categoryIndex ("Psy Goa Lines"), rules (base3), rules (psyGoaLines) },
 };
 
-// ---- Signature sounds ----
-
-constexpr Rule binaryTotem[] {
-    fixed (&P::arpPattern, 7), fixed (&P::cutoff, 1400.0f), fixed (&P::filterSelect, 6), fixed (&P::sustain, 0.4f),
-    fixed (&P::release, 0.04f), fixed (&P::waveBank, 1), fixed (&P::wavePosition, 0.5f),
-};
-constexpr Rule sporeBurst[] {
-    fixed (&P::mix, 0.78f), fixed (&P::noise, 0.38f), fixed (&P::cutoff, 3200.0f), fixed (&P::filterSelect, 3),
-    fixed (&P::filterEnv, -1.0f), fixed (&P::attack, 0.001f), fixed (&P::decay, 0.14f), fixed (&P::sustain, 0.0f),
-    fixed (&P::release, 0.2f), fixed (&P::pitchEnv, -36.0f), fixed (&P::pitchDecay, 0.07f), fixed (&P::lfoDepth, 0.0f),
-    fixed (&P::lfo2Depth, 0.0f), fixed (&P::delay, 0.25f), fixed (&P::space, 0.35f), fixed (&P::gain, 0.6f),
-};
-constexpr Rule obsidianTongue[] {
-    fixed (&P::waveBank, 1), fixed (&P::wavePosition, 0.8f), fixed (&P::filterSelect, 2), fixed (&P::cutoff, 1250.0f),
-    fixed (&P::filterEnv, -1.2f), fixed (&P::pitchEnv, -7.0f), fixed (&P::pitchDecay, 0.18f),
-};
-constexpr Rule deepShaman[] {
-    fixed (&P::arp, 0), fixed (&P::sequenceMode, 1), fixed (&P::arpPattern, 7), fixed (&P::filterSelect, 6),
-    fixed (&P::cutoff, 600.0f), fixed (&P::resonance, 0.7f), fixed (&P::osc2, 3), fixed (&P::mix, 0.58f),
-    fixed (&P::pitchEnv, -12.0f), fixed (&P::pitchDecay, 0.2f), fixed (&P::comb, 0.2f),
-};
-constexpr Rule voidSpiral[] {
-    fixed (&P::waveBank, 1), fixed (&P::wavePosition, 0.15f), fixed (&P::lfoTarget, 2), fixed (&P::lfoDepth, 0.7f),
-    fixed (&P::filterSelect, 4), fixed (&P::filterEnv, 1.3f), fixed (&P::cutoff, 350.0f), fixed (&P::noise, 0.08f),
-};
-constexpr Rule midnight303[] {
-    fixed (&P::osc2, 3), fixed (&P::morph, 0.18f), fixed (&P::mix, 0.6f), fixed (&P::cutoff, 160.0f),
-    fixed (&P::filterSelect, 6), fixed (&P::filterEnv, 3.6f), fixed (&P::arpPattern, 7), fixed (&P::arpGate, 0.18f),
-};
-constexpr Rule lowForestRoll[] {
-    fixed (&P::osc2, 3), fixed (&P::morph, 0.92f), fixed (&P::mix, 0.2f), fixed (&P::sub, 0.3f), fixed (&P::filterSelect, 1),
-    fixed (&P::cutoff, 210.0f), fixed (&P::resonance, 0.65f), fixed (&P::filterEnv, 0.35f), fixed (&P::decay, 0.055f),
-    fixed (&P::pitchEnv, -1.8f), fixed (&P::pitchDecay, 0.03f),
-};
-constexpr Rule goaDawnReply[] {
-    fixed (&P::arpPattern, 2), fixed (&P::arpRate, 0), fixed (&P::arpOctaves, 2), fixed (&P::filterSelect, 5),
-    fixed (&P::waveBank, 1), fixed (&P::wavePosition, 0.9f), fixed (&P::cutoff, 2200.0f), fixed (&P::filterEnv, -0.4f),
-};
-
-constexpr Touch signatures[] {
-    { presetIndex ("Binary Totem"), rules (binaryTotem) },
-    { presetIndex ("Spore Burst"), rules (sporeBurst) },
-    { presetIndex ("Obsidian Tongue"), rules (obsidianTongue) },
-    { presetIndex ("Deep Shaman"), rules (deepShaman) },
-    { presetIndex ("Void Spiral"), rules (voidSpiral) },
-    { presetIndex ("Midnight 303"), rules (midnight303) },
-    { presetIndex ("Low Forest Roll"), rules (lowForestRoll) },
-    { presetIndex ("Goa Dawn Reply"), rules (goaDawnReply) },
-};
 // clang-format on
 } // namespace
 
@@ -315,9 +267,4 @@ void applyRecipe (int category, int k, Params& p) noexcept
     }
 }
 
-void applySignatures (FactoryBank& bank) noexcept
-{
-    for (const auto& touch : signatures)
-        applyRules (touch.values, touch.preset % presetsPerCategory, bank[(size_t) touch.preset].params);
-}
 } // namespace kv
