@@ -39,10 +39,7 @@ struct Start
 {
     int64_t sample;
     int note;
-    bool operator== (const Start& o) const { return sample == o.sample && note == o.note; }
 };
-
-std::ostream& operator<< (std::ostream& os, const Start& s) { return os << "{" << s.sample << ", " << s.note << "}"; }
 
 // One block of the script: its length and what the host reports at its start.
 struct HostBlock
@@ -272,8 +269,22 @@ TEST (StepClockThroughProcessor, FollowsLoopsPreRollStopsAndTempoChanges)
         }
     }
 
+    // A jump back of 0.15 quarter note that stays inside the same 1/16 step.
+    std::vector<HostBlock> jumpInsideStep;
+    {
+        double ppq = 0.0;
+        for (int i = 0; i < 80; ++i)
+        {
+            if (i == 40)
+                ppq -= 0.15;
+            jumpInsideStep.push_back ({ 600, 145.0, ppq, true });
+            ppq += 600.0 * 145.0 / (60.0 * rate);
+        }
+    }
+
     const Scenario scenarios[] = {
         { "loop back", loop },
+        { "jump inside a step", jumpInsideStep },
         { "pre-roll", preRoll },
         { "stopped host", stopThenPlay },
         { "tempo changes", tempoRamp },
