@@ -91,9 +91,10 @@ void Engine::advanceModulation (ModFrame& frame) noexcept
     morphSmooth += (params.morph - morphSmooth) * smoothFast;
     positionSmooth += (params.wavePosition - positionSmooth) * smoothFast;
     const float bankTarget = params.waveBank != 0 ? 1.0f : 0.0f;
-    bankSmooth += (bankTarget - bankSmooth) * smoothFast;
-    if (std::abs (bankTarget - bankSmooth) < 1.0e-5f)
-        bankSmooth = bankTarget;
+    // In float the step toward 1 rounds away about 1.4e-5 short of it, before the
+    // 1e-5 snap; a step that no longer moves the value finishes the crossfade too.
+    const float bankNext = bankSmooth + (bankTarget - bankSmooth) * smoothFast;
+    bankSmooth = (std::abs (bankTarget - bankNext) < 1.0e-5f || bankNext == bankSmooth) ? bankTarget : bankNext;
     // widthSmooth moves at the width stage of the effects chain.
 }
 
