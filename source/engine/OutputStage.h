@@ -63,8 +63,8 @@ public:
             }
         }
 
-        left = std::tanh (left * gainSmooth * gainDrive);
-        right = std::tanh (right * gainSmooth * gainDrive);
+        left = fastTanh (left * gainSmooth * gainDrive);
+        right = fastTanh (right * gainSmooth * gainDrive);
 
         widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
