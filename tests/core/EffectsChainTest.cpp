@@ -216,3 +216,29 @@ TEST (EffectsChain, NotANumberFromTheVoicesIsDropped)
         ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << n;
     }
 }
+
+// The cave network runs under the diffuse room, so switching back finds its tail.
+TEST (EffectsChain, CaveTailKeepsRunningUnderTheDiffuseRoom)
+{
+    kv::Effects caveAllAlong, switched;
+    caveAllAlong.prepare (sr);
+    switched.prepare (sr);
+    kv::Params cave, diffuse;
+    cave.delay = diffuse.delay = 0.0f;
+    cave.roomMode = 0;
+    diffuse.roomMode = 1;
+    kv::ModFrame frame;
+    frame.spaceEff = 0.65f;
+    float widthA = 1.0f, widthB = 1.0f, peakAfterSwitch = 0.0f;
+    for (int n = 0; n < 9000; ++n)
+    {
+        float la = n == 0 ? 1.0f : 0.0f, ra = 0.0f, lb = la, rb = ra;
+        caveAllAlong.process (la, ra, cave, frame, 145.0, 0.65f, widthA, 0.002f);
+        switched.process (lb, rb, n < 4000 ? diffuse : cave, frame, 145.0, 0.65f, widthB, 0.002f);
+        ASSERT_EQ (switched.cave.outA, caveAllAlong.cave.outA) << n;
+        ASSERT_EQ (switched.cave.outB, caveAllAlong.cave.outB) << n;
+        if (n >= 7152)
+            peakAfterSwitch = std::max (peakAfterSwitch, std::abs (lb));
+    }
+    EXPECT_GT (peakAfterSwitch, 0.3f);
+}
