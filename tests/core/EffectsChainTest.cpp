@@ -242,3 +242,32 @@ TEST (EffectsChain, CaveTailKeepsRunningUnderTheDiffuseRoom)
     }
     EXPECT_GT (peakAfterSwitch, 0.3f);
 }
+
+// Long silent tails end in true zeros rather than lingering in denormal range.
+TEST (EffectsChain, SilentTailsSettleToExactZero)
+{
+    for (int roomMode : { 0, 1 })
+    {
+        kv::Effects chain;
+        chain.prepare (8000.0);
+        auto p = everyEffectAtItsLimit (roomMode);
+        p.fxLowCut = 100.0f;
+        p.fxHighCut = 5000.0f;
+        float width = 1.5f;
+        Noise noise;
+        for (int n = 0; n < 8000 * 5; ++n)
+        {
+            float l = noise.next(), r = noise.next();
+            chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+        }
+        bool allZero = true;
+        for (int n = 0; n < 8000 * 150; ++n)
+        {
+            float l = 0.0f, r = 0.0f;
+            chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+            if (n >= 8000 * 149)
+                allZero = allZero && l == 0.0f && r == 0.0f;
+        }
+        EXPECT_TRUE (allZero) << "room mode " << roomMode;
+    }
+}
