@@ -238,7 +238,7 @@ void Engine::render (float& left, float& right)
         if (v.sounding())
             renderVoice (v, frame, sumL, sumR);
 
-    effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth);
+    effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
     left += sumL;
     right += sumR;
     ++sampleCounter;

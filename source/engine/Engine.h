@@ -99,8 +99,8 @@ public:
     double lfo2Phase = 0.0;
     float lfo1Hold = 0.0f;
     float lfo2Hold = 0.0f;
-    float smoothSlow = 0.0f;
-    float smoothFast = 0.0f;
+    float smoothSlow = 0.0013879f; // 15 ms and 10 ms at 48 kHz until `prepare` sets the rate
+    float smoothFast = 0.0020811f;
     float cutoffSmooth = 1800.0f;
     float gainSmooth = 0.65f;
     float widthSmooth = 1.0f;
