@@ -1,64 +1,109 @@
+#include "Drive.h"
 #include "Engine.h"
+#include "SpectralTable.h"
+#include "VoiceEnvelopes.h"
+#include "VoiceFilter.h"
+#include "VoiceOscillators.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kv
 {
-void Engine::updateEngineCoefficients() noexcept {}
-
-void Engine::advanceFamilyFade() noexcept {}
-
-// Placeholder voice until the oscillators and filters land: a sine at the note's
-// pitch through a linear attack / decay / sustain / release envelope.
-void Engine::renderVoice (Voice& v, const ModFrame&, float& sumL, float& sumR) noexcept
+void Engine::updateEngineCoefficients() noexcept
 {
-    auto& env = v.ampEnv;
-    const auto sr = (float) sampleRate;
-    switch (env.stage)
-    {
-        case Envelope::attack:
-            env.level += 1.0f / std::max (params.attack * sr, 1.0f);
-            if (env.level >= 1.0f)
-            {
-                env.level = 1.0f;
-                env.stage = Envelope::decay;
-            }
-            break;
-        case Envelope::decay:
-            env.level -= (1.0f - params.sustain) / std::max (params.decay * sr, 1.0f);
-            if (env.level <= params.sustain)
-            {
-                env.level = params.sustain;
-                env.stage = Envelope::sustain;
-            }
-            break;
-        case Envelope::sustain:
-            env.level = params.sustain;
-            break;
-        case Envelope::release:
-            env.level -= env.releaseStep;
-            if (--env.releaseSamples <= 0 || env.level <= 0.0f)
-            {
-                env.level = 0.0f;
-                env.stage = Envelope::idle;
-            }
-            break;
-        default:
-            break;
-    }
+    decayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.decay, 0.01)));
+    pitchDecayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.pitchDecay, 0.01)));
+    glideCoeff = params.glide > 0.0f ? (float) (1.0 - std::exp (-1.0 / (sampleRate * (double) params.glide))) : 1.0f;
+}
 
-    if (v.controlCounter++ % controlInterval == 0)
+// Wavetable family changes crossfade over 12 ms from the family that was playing.
+void Engine::advanceFamilyFade() noexcept
+{
+    const int wanted = std::clamp (params.waveSet, 0, SpectralTable::families - 1);
+    if (wanted != family)
     {
-        v.frequency = 440.0 * std::pow (2.0, (v.pitch + pitchBend[v.channel - 1] - 69.0) / 12.0);
-        v.osc1Step[0] = v.frequency / sampleRate;
+        previousFamily = family;
+        family = wanted;
+        familyFade = 0.0f;
     }
-    v.osc1Phase[0] += v.osc1Step[0];
-    v.osc1Phase[0] -= std::floor (v.osc1Phase[0]);
-    const float s = (float) std::sin (6.283185307179586 * v.osc1Phase[0]) * env.level * v.velocity * 0.3f;
-    sumL += s;
-    sumR += s;
-    if (env.stage == Envelope::idle)
-        v = Voice {};
+    familyFade = std::min (1.0f, familyFade + (float) (1.0 / (0.012 * sampleRate)));
+}
+
+void Engine::renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept
+{
+    const auto& p = params;
+
+    // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
+    // gain 0, so its draw from the shared noise generator keeps the order of draws.
+    advanceEnvelope (v.ampEnv, { p.attack, p.decay, p.sustain }, sampleRate);
+    const float gain = v.ampEnv.level * v.velocity * std::clamp (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
+
+    if (p.filterEnvMode == 1)
+    {
+        advanceEnvelope (v.filterEnv, { p.filterAttack, p.filterDecay, p.filterSustain }, sampleRate);
+        v.filterEnvValue = v.filterEnv.stage == Envelope::idle ? 0.0f : v.filterEnv.level;
+    }
+    else
+    {
+        v.filterEnvValue = v.filterEnvValue * decayCoeff;
+    }
+    v.pitchZap = v.pitchZap * pitchDecayCoeff;
+    v.pitch += ((float) v.note - v.pitch) * glideCoeff;
+
+    const int copies = p.unison == 3 ? 3 : 1;
+    const float k = resonanceDamping (p.resonance);
+
+    // Control rate: pitch, phase steps, then the filter coefficients.
+    if (v.controlCounter % controlInterval == 0)
+    {
+        updateVoicePitch (v, { p.pitchEnv, frame.sums[ModFrame::pitch], pitchBend[std::clamp (v.channel, 1, numChannels) - 1],
+                               p.osc2, copies, p.detune, sampleRate });
+        const double octaves = 2.5 * (double) p.macroTone + 2.0 * (double) v.accentFlag * (double) p.accent
+                             + (double) v.filterEnvValue * (double) p.filterEnv + 3.0 * (double) frame.sums[ModFrame::filter];
+        const double fc = std::clamp ((double) cutoffSmooth * std::pow (2.0, octaves), 25.0, 0.4 * sampleRate);
+        const auto c = svfCoefficients (fc, sampleRate, k);
+        v.filterG = c.g;
+        v.filterH = c.h;
+    }
+    // Wraps at a multiple of 16 long before the int would overflow on a held drone.
+    if (++v.controlCounter == (1 << 30))
+        v.controlCounter = 0;
+
+    // Oscillators, sub and noise.
+    const float morphMod = frame.sums[ModFrame::morph] * 0.45f;
+    OscillatorInputs in;
+    in.morph = std::clamp (morphMod + morphSmooth, 0.0f, 1.0f);
+    in.position = std::clamp (morphMod + positionSmooth, 0.0f, 1.0f);
+    in.fmAmount = std::clamp (p.mix + 0.5f * frame.sums[ModFrame::fm] + 0.35f * p.macroBite, 0.0f, 1.0f);
+    in.mix = p.mix;
+    in.bank = bankSmooth;
+    in.sub = p.sub;
+    in.noise = p.noise;
+    in.copies = copies;
+    in.fm = p.osc2 == (int) Osc2Mode::fm;
+    in.family = SpectralTable::data (family);
+    in.previousFamily = SpectralTable::data (previousFamily);
+    in.familyFade = familyFade;
+    in.sampleRate = sampleRate;
+    const auto osc = renderOscillators (v, in, randomState);
+
+    // Filter, comb, drive.
+    const float driveEff = frame.driveEff;
+    float y = osc.source;
+    float side = osc.side;
+    filterVoice (v, y, side, { v.filterG, v.filterH, k }, { p.filterSelect, p.filterMode, 1.0f + 2.0f * driveEff });
+    if (p.comb > 0.0f)
+        y = runComb (v, y, p.comb, combDelay (sampleRate, v.frequency));
+    y = shapeDrive (y * (1.0f + 5.0f * driveEff), p.driveMode);
+
+    // Pan into the stereo sum; the side signal widens the unison copies.
+    const float pan = std::clamp (0.8f * frame.sums[ModFrame::pan], -0.9f, 0.9f);
+    const float s = 0.15f * side;
+    sumL += (1.0f - pan) * (y - s) * gain * 0.17f;
+    sumR += (1.0f + pan) * (y + s) * gain * 0.17f;
+
+    if (v.ampEnv.stage == Envelope::idle)
+        idleVoice (v);
 }
 } // namespace kv
