@@ -4,6 +4,7 @@
 #include "VoiceEnvelopes.h"
 #include "VoiceFilter.h"
 #include "VoiceOscillators.h"
+#include "VoicePan.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,10 +99,7 @@ void Engine::renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& s
     y = shapeDrive (y * (1.0f + 5.0f * driveEff), p.driveMode);
 
     // Pan into the stereo sum; the side signal widens the unison copies.
-    const float pan = std::clamp (0.8f * frame.sums[ModFrame::pan], -0.9f, 0.9f);
-    const float s = 0.15f * side;
-    sumL += (1.0f - pan) * (y - s) * gain * 0.17f;
-    sumR += (1.0f + pan) * (y + s) * gain * 0.17f;
+    panIntoSum (y, side, gain, frame.sums[ModFrame::pan], sumL, sumR);
 
     if (v.ampEnv.stage == Envelope::idle)
         idleVoice (v);
