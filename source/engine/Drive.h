@@ -2,6 +2,7 @@
 // The voice's last two shaping stages: the comb resonator tuned to the note's period and
 // the drive shaper. Pure per-sample functions on a voice's own state; audio-safe.
 
+#include "Tanh.h"
 #include "Voice.h"
 
 #include <algorithm>
@@ -24,7 +25,7 @@ inline float shapeDrive (float y, int mode) noexcept
     {
         case (int) DriveShape::hard: return std::clamp (y, -1.0f, 1.0f);
         case (int) DriveShape::fold: return (2.0f / pi) * std::asin (std::sin (pi * y / 2.0f));
-        default: return std::tanh (y);
+        default: return tanhFast (y);
     }
 }
 
@@ -39,7 +40,7 @@ inline float runComb (Voice& v, float y, float amount, int delay) noexcept
 {
     constexpr uint64_t mask = Voice::combLength - 1;
     const float z = v.combBuffer[(v.combWrite - (uint64_t) delay) & mask];
-    v.combBuffer[v.combWrite & mask] = std::tanh (0.62f * z + y);
+    v.combBuffer[v.combWrite & mask] = tanhFast (0.62f * z + y);
     v.combWrite = (v.combWrite + 1) & mask;
     return y + amount * z;
 }

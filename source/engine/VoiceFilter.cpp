@@ -1,5 +1,7 @@
 #include "VoiceFilter.h"
 
+#include "Tanh.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -51,7 +53,7 @@ float legacyFilter (Voice& v, float x, const SvfCoefficients& c, const FilterSet
         case 1: // "Acid 24": saturated between the stages; the second is the 24 dB stage
         {
             const float low = svfTick (v.filterMain[0], x, c).low;
-            return svfTick (v.filterMain[1], std::tanh (low * s.saturationGain), c).low;
+            return svfTick (v.filterMain[1], tanhFast (low * s.saturationGain), c).low;
         }
         case 2: return svfTick (v.filterMain[0], x, c).band;
         default: return svfTick (v.filterMain[0], x, c).low;
@@ -69,6 +71,10 @@ void filterVoice (Voice& v, float& main, float& side, const SvfCoefficients& c, 
     }
     const auto& route = routes[select - 1];
     main = runStages (v.filterMain, main, c, route);
-    side = runStages (v.filterSide, side, c, route);
+    // A silent side path at rest stays exactly silent: skip its stages.
+    const bool sideAtRest = side == 0.0f && v.filterSide[0][0] == 0.0f && v.filterSide[0][1] == 0.0f
+                         && v.filterSide[1][0] == 0.0f && v.filterSide[1][1] == 0.0f;
+    if (! sideAtRest)
+        side = runStages (v.filterSide, side, c, route);
 }
 } // namespace kv

@@ -83,8 +83,11 @@ void Engine::renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& s
     in.noise = p.noise;
     in.copies = copies;
     in.fm = p.osc2 == (int) Osc2Mode::fm;
-    in.family = SpectralTable::data (family);
-    in.previousFamily = SpectralTable::data (previousFamily);
+    if (bankSmooth > 0.0f)
+    {
+        in.family = SpectralTable::data (family);
+        in.previousFamily = SpectralTable::data (previousFamily);
+    }
     in.familyFade = familyFade;
     in.sampleRate = sampleRate;
     const auto osc = renderOscillators (v, in, randomState);

@@ -75,3 +75,14 @@ TEST (Pan, SumIsLimitedSoTheFarSideKeepsATenth)
         EXPECT_NEAR (r, c.right * 0.5f * 0.17f, 1e-6f) << c.panSum;
     }
 }
+
+TEST (Drive, FastTanhMatchesTheLibraryToFloatPrecision)
+{
+    float worst = 0.0f;
+    for (float x = -25.0f; x <= 25.0f; x += 0.000731f)
+        worst = std::max (worst, std::abs (kv::tanhFast (x) - std::tanh (x)) / std::max (std::abs (std::tanh (x)), 1e-30f));
+    EXPECT_LT (worst, 2.5e-7f);
+    EXPECT_EQ (kv::tanhFast (1e-12f), 1e-12f);
+    EXPECT_EQ (kv::tanhFast (100.0f), 1.0f);
+    EXPECT_TRUE (std::isnan (kv::tanhFast (std::nanf (""))));
+}
