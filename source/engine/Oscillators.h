@@ -12,6 +12,29 @@ inline constexpr double twoPi = 6.283185307179586;
 
 inline double wrap (double phase) noexcept { return phase - std::floor (phase); }
 
+// sin(2 pi p) for a phase in cycles: folded to a quarter wave, then a Taylor polynomial
+// to the 17th power, good to about 1e-12 (far below float resolution) and several times
+// cheaper than the library sine.
+inline double sinCycles (double p) noexcept
+{
+    double x = p - std::nearbyint (p); // -0.5 .. 0.5
+    if (x > 0.25)
+        x = 0.5 - x;
+    else if (x < -0.25)
+        x = -0.5 - x;
+    const double t = twoPi * x; // -pi/2 .. pi/2
+    const double t2 = t * t;
+    double r = 1.0 / 355687428096000.0;           // 1/17!
+    r = r * t2 - 1.0 / 1307674368000.0;            // 1/15!
+    r = r * t2 + 1.0 / 6227020800.0;               // 1/13!
+    r = r * t2 - 1.0 / 39916800.0;                 // 1/11!
+    r = r * t2 + 1.0 / 362880.0;                   // 1/9!
+    r = r * t2 - 1.0 / 5040.0;
+    r = r * t2 + 1.0 / 120.0;
+    r = r * t2 - 1.0 / 6.0;
+    return t + t * t2 * r;
+}
+
 // Polynomial correction of a unit step at phase 0, for phase u and step t (cycles).
 inline double blep (double u, double t) noexcept
 {
@@ -32,14 +55,14 @@ inline double blep (double u, double t) noexcept
 inline float classicShape (double x, double p, double t) noexcept
 {
     if (x >= 1.0)
-        return (float) std::sin (twoPi * p);
+        return (float) sinCycles (p);
     const double square = (p < 0.5 ? 1.0 : -1.0) + blep (p, t) - blep (wrap (p + 0.5), t);
     if (x < 0.5)
     {
         const double saw = (2.0 * p - 1.0) - blep (p, t);
         return (float) (saw + 2.0 * x * (square - saw));
     }
-    return (float) (square + 2.0 * (x - 0.5) * (std::sin (twoPi * p) - square));
+    return (float) (square + 2.0 * (x - 0.5) * (sinCycles (p) - square));
 }
 
 // One xorshift step of a shared 32-bit generator; returns white noise in -1..+1.

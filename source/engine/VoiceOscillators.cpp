@@ -85,7 +85,7 @@ OscillatorOutput renderOscillators (Voice& v, const OscillatorInputs& in, uint32
 
         float classicValue = 0.0f;
         if (classic)
-            classicValue = in.fm ? (float) std::sin (osc::twoPi * p1 + fmIndex) : osc::classicShape (morph, p1, t1);
+            classicValue = in.fm ? (float) osc::sinCycles (p1 + fmIndex / osc::twoPi) : osc::classicShape (morph, p1, t1);
 
         float o;
         if (in.bank >= 1.0f)
@@ -106,7 +106,7 @@ OscillatorOutput renderOscillators (Voice& v, const OscillatorInputs& in, uint32
             sideSum += (float) (j - 1) * o * 0.25f / count;
     }
 
-    const float sub = (float) std::sin (osc::twoPi * v.subPhase) * in.sub;
+    const float sub = (float) osc::sinCycles (v.subPhase) * in.sub;
     v.subPhase = osc::wrap (v.subPhase + v.frequency / (2.0 * in.sampleRate));
     const float noise = osc::whiteNoise (randomState) * in.noise;
 

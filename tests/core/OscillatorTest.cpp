@@ -256,3 +256,13 @@ TEST (Oscillators, EverySoundingVoiceDrawsNoiseOncePerSampleIncludingItsLast)
         kv::osc::whiteNoise (expected);
     EXPECT_EQ (rig.engine.randomState, expected);
 }
+
+TEST (ClassicShape, CycleSineMatchesTheLibraryFarBelowFloatResolution)
+{
+    double worst = 0.0;
+    for (double p = -3.0; p < 3.0; p += 0.0001237)
+        worst = std::max (worst, std::abs (kv::osc::sinCycles (p) - std::sin (2.0 * M_PI * p)));
+    EXPECT_LT (worst, 1e-11);
+    EXPECT_EQ (kv::osc::sinCycles (0.0), 0.0);
+    EXPECT_NEAR (kv::osc::sinCycles (0.25), 1.0, 1e-12);
+}
