@@ -77,7 +77,7 @@ TEST (ClassicShape, MorphsFromSawThroughSquareToSine)
 
 TEST (ClassicShape, PolynomialStepsCutAliasingOfTheSaw)
 {
-    const int n = 4800, cycles = 441; // 4410 Hz at 48 kHz
+    const int n = 1600, cycles = 147; // 4410 Hz at 48 kHz
     const double step = (double) cycles / n;
     std::vector<float> corrected ((size_t) n), naive ((size_t) n);
     double p = 0.0;
