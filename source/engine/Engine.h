@@ -111,6 +111,11 @@ public:
     int previousFamily = 0;
     float familyFade = 1.0f;
 
+    // ---- voice coefficients shared by all voices, recomputed every 16 samples (VoiceRender.cpp) ----
+    float decayCoeff = 1.0f;      // per-sample factor of the legacy filter envelope
+    float pitchDecayCoeff = 1.0f; // per-sample factor of the pitch zap
+    float glideCoeff = 1.0f;      // share of the way to the note per sample; 1 jumps
+
     // ---- effects chain ----
     Effects effects;
 
