@@ -6,31 +6,17 @@
 
 #include <juce_core/juce_core.h>
 
+#include "CliRunner.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <cstring>
 
+using namespace testing_support;
+
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String out;
-};
-
-Run runCli (juce::StringArray args)
-{
-    args.insert (0, KELVANE_CLI);
-    juce::ChildProcess process;
-    Run result;
-    if (! process.start (args, juce::ChildProcess::wantStdOut))
-        return result;
-    result.out = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
-}
 
 const juce::File golden { KELVANE_TEST_DATA "/factory_bank.json" };
 

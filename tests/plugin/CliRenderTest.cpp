@@ -1,5 +1,6 @@
 // kelvane-cli render, run as users run it: a separate process, files and exit codes.
 
+#include "CliRunner.h"
 #include "ProcessorFixture.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -8,24 +9,6 @@ using namespace testing_support;
 
 namespace
 {
-struct Run
-{
-    int exitCode = -1;
-    juce::String out;
-};
-
-Run runCli (juce::StringArray args)
-{
-    args.insert (0, KELVANE_CLI);
-    juce::ChildProcess process;
-    Run result;
-    if (! process.start (args, juce::ChildProcess::wantStdOut))
-        return result;
-    result.out = process.readAllProcessOutput();
-    process.waitForProcessToFinish (60000);
-    result.exitCode = (int) process.getExitCode();
-    return result;
-}
 
 juce::AudioBuffer<float> readWav (const juce::File& file, double& sampleRate, int& bits)
 {
