@@ -25,6 +25,11 @@ juce_add_plugin(Kelvane
     FORMATS ${KELVANE_FORMATS}
     COPY_PLUGIN_AFTER_BUILD FALSE)
 
+# Bundles and the modules inside them share one name: Kelvane.vst3/.../Kelvane.so, Kelvane.lv2/Kelvane.so.
+if(TARGET Kelvane_LV2)
+    set_target_properties(Kelvane_LV2 PROPERTIES PREFIX "")
+endif()
+
 file(GLOB KELVANE_SHELL_SOURCES CONFIGURE_DEPENDS
     source/shell/*.cpp
     source/editor/*.cpp
@@ -77,7 +82,7 @@ add_executable(kelvane-cli ${KELVANE_CLI_SOURCES})
 target_link_libraries(kelvane-cli PRIVATE Kelvane)
 target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
 
-set(KELVANE_VST3_BUNDLE "$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>")
+set(KELVANE_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 
 # Offline host shared by the command-line tool and the host-level tests.
 add_library(kelvane_host STATIC tools/host/OfflineHost.cpp)

@@ -1,20 +1,58 @@
 #include "Effects.h"
 
-#include <algorithm>
+#include <cmath>
 
 namespace kv
 {
 void Effects::prepare (double sampleRate)
 {
-    sr = sampleRate;
-    reset();
+    chorus.prepare (sampleRate);
+    echo.prepare (sampleRate);
+    cave.prepare (sampleRate);
+    diffuse.prepare (sampleRate);
+    phaser.prepare (sampleRate);
+    output.prepare (sampleRate);
 }
 
-void Effects::reset() noexcept {}
-
-void Effects::process (float& left, float& right, const Params&, const ModFrame&, double, float gain, float) noexcept
+void Effects::reset() noexcept
 {
-    left = std::clamp (left * gain, -1.0f, 1.0f);
-    right = std::clamp (right * gain, -1.0f, 1.0f);
+    chorus.reset();
+    echo.reset();
+    cave.reset();
+    diffuse.reset();
+    phaser.reset();
+    output.reset();
+}
+
+void Effects::process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo,
+                       float gainSmooth, float& widthSmooth, float widthCoeff) noexcept
+{
+    // A sample that is not a number would live on in every line; let it go as silence.
+    if (! std::isfinite (left))
+        left = 0.0f;
+    if (! std::isfinite (right))
+        right = 0.0f;
+
+    if (chorus.ready())
+        chorus.process (left, right, p, frame.chorusEff);
+
+    if (echo.ready())
+    {
+        echo.process (left, right, p, tempo, frame.delayEff);
+
+        cave.process (left, right, p);
+        if (p.roomMode == 0)
+        {
+            left += cave.outA * frame.spaceEff;
+            right += cave.outB * frame.spaceEff;
+        }
+        else
+        {
+            diffuse.process (left, right, p, frame.spaceEff);
+        }
+    }
+
+    phaser.process (left, right, p);
+    output.process (left, right, p, gainSmooth, widthSmooth, widthCoeff);
 }
 } // namespace kv

@@ -1,10 +1,19 @@
 #pragma once
-// The effects chain after the voice sum: chorus, echo, room, phaser, output cuts,
-// saturating output gain, stereo width, DC blocker and the final clamp.
-// Every delay line is sized in `prepare`; `process` never allocates.
+// The effects chain after the voice sum, in its fixed order: chorus, cross-fed echo,
+// room (cave network always running, cave or diffuse return), phaser, output low and
+// high cuts, saturating output gain, stereo width, DC blocker and the final clamp.
+//
+// Audio thread only. Every delay line is sized in `prepare`; `process` never
+// allocates. Before the first `prepare` the lines are empty: the chorus, echo and
+// room are skipped and only the phaser and output stage run.
 
+#include "Chorus.h"
+#include "Echo.h"
 #include "ModFrame.h"
+#include "OutputStage.h"
 #include "Params.h"
+#include "Phaser.h"
+#include "Room.h"
 
 namespace kv
 {
@@ -14,10 +23,16 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
-    // Runs the chain in place on one stereo sample.
-    void process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo, float gain, float width) noexcept;
+    // Runs the chain in place on one stereo sample. `gainSmooth` is the smoothed output
+    // gain; `widthSmooth` is moved toward `stereoWidth` by `widthCoeff` at the width stage.
+    void process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo,
+                  float gainSmooth, float& widthSmooth, float widthCoeff) noexcept;
 
-private:
-    double sr = 48000.0;
+    Chorus chorus;
+    Echo echo;
+    CaveNetwork cave;
+    DiffuseNetwork diffuse;
+    Phaser phaser;
+    OutputStage output;
 };
 } // namespace kv

@@ -83,9 +83,10 @@ void Engine::releaseVoice (Voice& v) noexcept
 
 void Engine::releaseMovementNote() noexcept
 {
-    for (auto& v : voices)
-        if (v.note == movementNote && v.channel == movementChannel)
-            releaseVoice (v);
+    if (movementNote >= 0)
+        for (auto& v : voices)
+            if (v.note == movementNote && v.channel == movementChannel)
+                releaseVoice (v);
     movementNote = -1;
     slideArmed = false;
 }
@@ -237,7 +238,7 @@ void Engine::render (float& left, float& right)
         if (v.sounding())
             renderVoice (v, frame, sumL, sumR);
 
-    effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth);
+    effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
     left += sumL;
     right += sumR;
     ++sampleCounter;

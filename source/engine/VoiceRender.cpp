@@ -1,64 +1,41 @@
 #include "Engine.h"
+#include "SpectralTable.h"
+#include "VoiceSample.h"
 
 #include <algorithm>
 #include <cmath>
 
 namespace kv
 {
-void Engine::updateEngineCoefficients() noexcept {}
-
-void Engine::advanceFamilyFade() noexcept {}
-
-// Placeholder voice until the oscillators and filters land: a sine at the note's
-// pitch through a linear attack / decay / sustain / release envelope.
-void Engine::renderVoice (Voice& v, const ModFrame&, float& sumL, float& sumR) noexcept
+void Engine::updateEngineCoefficients() noexcept
 {
-    auto& env = v.ampEnv;
-    const auto sr = (float) sampleRate;
-    switch (env.stage)
-    {
-        case Envelope::attack:
-            env.level += 1.0f / std::max (params.attack * sr, 1.0f);
-            if (env.level >= 1.0f)
-            {
-                env.level = 1.0f;
-                env.stage = Envelope::decay;
-            }
-            break;
-        case Envelope::decay:
-            env.level -= (1.0f - params.sustain) / std::max (params.decay * sr, 1.0f);
-            if (env.level <= params.sustain)
-            {
-                env.level = params.sustain;
-                env.stage = Envelope::sustain;
-            }
-            break;
-        case Envelope::sustain:
-            env.level = params.sustain;
-            break;
-        case Envelope::release:
-            env.level -= env.releaseStep;
-            if (--env.releaseSamples <= 0 || env.level <= 0.0f)
-            {
-                env.level = 0.0f;
-                env.stage = Envelope::idle;
-            }
-            break;
-        default:
-            break;
-    }
+    decayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.decay, 0.01)));
+    pitchDecayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.pitchDecay, 0.01)));
+    glideCoeff = params.glide > 0.0f ? (float) (1.0 - std::exp (-1.0 / (sampleRate * (double) params.glide))) : 1.0f;
+}
 
-    if (v.controlCounter++ % controlInterval == 0)
+// Wavetable family changes crossfade over 12 ms from the family that was playing.
+void Engine::advanceFamilyFade() noexcept
+{
+    const int wanted = std::clamp (params.waveSet, 0, SpectralTable::families - 1);
+    if (wanted != family)
     {
-        v.frequency = 440.0 * std::pow (2.0, (v.pitch + pitchBend[v.channel - 1] - 69.0) / 12.0);
-        v.osc1Step[0] = v.frequency / sampleRate;
+        previousFamily = family;
+        family = wanted;
+        familyFade = 0.0f;
     }
-    v.osc1Phase[0] += v.osc1Step[0];
-    v.osc1Phase[0] -= std::floor (v.osc1Phase[0]);
-    const float s = (float) std::sin (6.283185307179586 * v.osc1Phase[0]) * env.level * v.velocity * 0.3f;
-    sumL += s;
-    sumR += s;
-    if (env.stage == Envelope::idle)
-        v = Voice {};
+    familyFade = std::min (1.0f, familyFade + (float) (1.0 / (0.012 * sampleRate)));
+}
+
+static_assert (voiceControlInterval == Engine::controlInterval);
+
+void Engine::renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept
+{
+    const VoiceContext ctx { params,     frame,          sampleRate,     pitchBend,  cutoffSmooth,
+                             morphSmooth, positionSmooth, bankSmooth,     family,     previousFamily,
+                             familyFade, decayCoeff,     pitchDecayCoeff, glideCoeff };
+    renderVoiceSample (v, ctx, randomState, sumL, sumR);
+    if (v.ampEnv.stage == Envelope::idle)
+        idleVoice (v); // back to the idle defaults once the release has run out
 }
 } // namespace kv

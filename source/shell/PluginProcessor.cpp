@@ -47,12 +47,16 @@ KelvaneProcessor::KelvaneProcessor()
     for (int i = 0; i < kv::numParams; ++i)
         rawParameters[(size_t) i] = parameters.getRawParameterValue (kv::specs[(size_t) i].id);
 
+    keyboardState.addListener (&screenKeyboard);
     sharedMelody.generate (false);
     audioMelody = sharedMelody;
     setCurrentProgram (0);
 }
 
-KelvaneProcessor::~KelvaneProcessor() = default;
+KelvaneProcessor::~KelvaneProcessor()
+{
+    keyboardState.removeListener (&screenKeyboard);
+}
 
 float KelvaneProcessor::getOutputPeak() const noexcept
 {
@@ -104,6 +108,7 @@ void KelvaneProcessor::prepareToPlay (double newSampleRate, int)
 {
     engine.prepare (newSampleRate);
     keyboardState.reset();
+    screenKeyboard.clear();
     sampleRate = std::max (newSampleRate, 8000.0);
     wasMelodyPlaying = wasHostPlaying = melodyHeldByStop = false;
     resetMelodyMarkers (true);
@@ -173,6 +178,31 @@ void KelvaneProcessor::midi (const juce::MidiMessage& m)
         setBendFromWheel (m.getChannel(), m.getPitchWheelValue());
 }
 
+// One event of the block: everything goes to the engine, except in melody mode,
+// where only all-notes-off, all-sound-off and the pitch wheel are honoured.
+void KelvaneProcessor::handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped)
+{
+    if (! playingMelody)
+    {
+        midi (message);
+        return;
+    }
+    if (message.isAllSoundOff() || message.isAllNotesOff())
+    {
+        melodyPlaying = false;
+        if (message.isAllSoundOff())
+            engine.reset();
+        else
+            engine.panic (0, false);
+        resetMelodyMarkers (true);
+        melodyStopped = true;
+    }
+    else if (message.isPitchWheel())
+    {
+        setBendFromWheel (kv::Engine::melodyChannel, message.getPitchWheelValue());
+    }
+}
+
 // ---- the block callback --------------------------------------------------------
 
 void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
@@ -218,7 +248,7 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (resetNow)
         {
             engine.reset();
-            keyboardState.reset();
+            screenKeyboard.clear(); // notes queued from the screen before the reset are dropped
         }
         engine.panic (0, false);
         if (playingMelody)
@@ -280,8 +310,6 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     wasMelodyPlaying = playingMelody;
 
     const int numSamples = buffer.getNumSamples();
-    keyboardState.processNextMidiBuffer (midiMessages, 0, numSamples, true);
-
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
     const double beatsPerSample = tempo / (60.0 * sampleRate);
@@ -293,31 +321,14 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     for (int j = 0; j < numSamples; ++j)
     {
+        if (j == 0) // the on-screen keyboard's notes join at the start of the block
+            screenKeyboard.drain ([&] (const juce::MidiMessage& m) { handleBlockEvent (m, playingMelody, melodyStopped); });
+
         for (; event != end && (*event).samplePosition <= j; ++event)
         {
             const auto metadata = *event;
-            if (metadata.numBytes > 3)
-                continue;
-            const auto message = metadata.getMessage();
-            if (! playingMelody)
-            {
-                midi (message);
-                continue;
-            }
-            if (message.isAllSoundOff() || message.isAllNotesOff())
-            {
-                melodyPlaying = false;
-                if (message.isAllSoundOff())
-                    engine.reset();
-                else
-                    engine.panic (0, false);
-                resetMelodyMarkers (true);
-                melodyStopped = true;
-            }
-            else if (message.isPitchWheel())
-            {
-                setBendFromWheel (kv::Engine::melodyChannel, message.getPitchWheelValue());
-            }
+            if (metadata.numBytes <= 3)
+                handleBlockEvent (metadata.getMessage(), playingMelody, melodyStopped);
         }
 
         if (playingMelody && ! melodyStopped && ! melodyHeldByStop)

@@ -13,6 +13,7 @@
 #include "Melody.h"
 #include "FactoryBank.h"
 #include "Params.h"
+#include "ScreenKeyboardQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -64,6 +65,9 @@ public:
 
     float getOutputPeak() const noexcept;
 
+    // Read-only view of the engine for analysis tools and tests (between blocks only).
+    const kv::Engine& getEngine() const noexcept { return engine; }
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     std::atomic<int> currentProgram { 0 };
@@ -80,7 +84,9 @@ private:
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
     void setBendFromWheel (int channel, int wheelValue) noexcept;
     void renderMelodyStep() noexcept;
+    void handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped);
 
+    ScreenKeyboardQueue screenKeyboard;
     std::atomic<uint32_t> outputPeak { 0 };
     std::array<std::atomic<float>*, kv::numParams> rawParameters {};
 

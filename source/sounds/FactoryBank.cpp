@@ -1,16 +1,36 @@
 #include "FactoryBank.h"
 
+#include "Recipes.h"
+#include "SignatureSounds.h"
+#include "VoiceFactory.h"
+
 namespace kv
 {
-// Placeholder until the recipes land: every program is the default sound.
-const std::array<Preset, numPresets>& presets()
+FactoryBank buildFactoryBank()
 {
-    static const std::array<Preset, numPresets> bank = [] {
-        std::array<Preset, numPresets> b {};
-        for (auto& p : b)
-            p = { "Init", "Init", Params {} };
-        return b;
-    }();
+    FactoryBank bank;
+    for (int category = 0; category < numCategories; ++category)
+    {
+        for (int k = 0; k < presetsPerCategory; ++k)
+        {
+            const auto index = (size_t) (category * presetsPerCategory + k);
+            auto& entry = bank[index];
+            entry.params = Params {};
+            applyRecipe (category, k, entry.params);
+            entry.name = presetNames[index];
+            entry.category = categoryNames[(size_t) category];
+        }
+    }
+    applySignatures (bank);
+    voiceFactory (bank);
+    return bank;
+}
+
+const FactoryBank& presets()
+{
+    // Function-local: built on first use, never at load; concurrent first callers
+    // wait for the one that builds.
+    static const FactoryBank bank = buildFactoryBank();
     return bank;
 }
 } // namespace kv

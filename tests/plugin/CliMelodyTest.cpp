@@ -1,28 +1,16 @@
+#include "CliRunner.h"
 #include "MelodyTree.h"
-
-#include <juce_core/juce_core.h>
 
 #include <gtest/gtest.h>
 
 namespace
 {
-struct Run
+testing_support::CliRun cli (const juce::String& arguments)
 {
-    int exitCode;
-    juce::String out;
-};
-
-Run cli (const juce::String& arguments)
-{
-    juce::ChildProcess process;
-    juce::StringArray command { KELVANE_CLI, "melody" };
-    command.addTokens (arguments, " ", "");
-    command.removeEmptyStrings();
-    if (! process.start (command, juce::ChildProcess::wantStdOut))
-        return { -1, {} };
-    auto out = process.readAllProcessOutput();
-    process.waitForProcessToFinish (20000);
-    return { (int) process.getExitCode(), out };
+    auto args = juce::StringArray::fromTokens (arguments, " ", "");
+    args.removeEmptyStrings();
+    args.insert (0, "melody");
+    return testing_support::runCli (args);
 }
 } // namespace
 

@@ -182,3 +182,19 @@ TEST_F (PreparedProcessor, ProgramChangeNotifiesEveryParameterAndResetsAtTheNext
     EXPECT_FALSE (processor.resetRequested.load());
     EXPECT_EQ (processor.engine.voiceCounter, 1u); // reset before the block's first event
 }
+
+TEST_F (PreparedProcessor, OnScreenKeysPlayAtTheNextBlockStart)
+{
+    Block b;
+    run (processor, b); // the construction's program change resets first
+    processor.keyboardState.noteOn (2, 64, 0.8f);
+    run (processor, b);
+    EXPECT_EQ (processor.engine.voices[0].note, 64);
+    EXPECT_EQ (processor.engine.voices[0].channel, 2);
+    EXPECT_FLOAT_EQ (processor.engine.voices[0].velocity, juce::MidiMessage::floatValueToMidiByte (0.8f) / 127.0f);
+    EXPECT_EQ (firstSoundingSample (b.audio, 0.0f), 0);
+
+    processor.keyboardState.noteOff (2, 64, 0.0f);
+    run (processor, b);
+    EXPECT_FALSE (processor.engine.voices[0].gate);
+}

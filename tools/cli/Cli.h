@@ -53,4 +53,5 @@ std::string melodyJson (const kv::Melody& melody);
 
 int render (Args& args);
 int melody (Args& args);
+int presets (Args& args);
 } // namespace cli

@@ -20,6 +20,7 @@ const Command commands[] {
     { "melody", cli::melody, "melody [--key K] [--octave O] [--scale S] [--harmony H] [--progression P] [--length L] [--style S]\n"
                              "       [--range R] [--density D] [--accents A] [--slides S] [--gate G] [--swing S] [--tempo BPM]\n"
                              "       [--seed SEED] [--then-mutate SEED2] [--xml]" },
+    { "presets", cli::presets, "presets   (the factory bank as JSON, bank order)" },
 };
 
 void printUsage()

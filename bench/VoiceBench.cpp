@@ -1,0 +1,40 @@
+#include "Engine.h"
+
+#include <benchmark/benchmark.h>
+
+// Cost of a sounding voice per sample: sixteen held notes, engine overhead shared among
+// them. Arguments: copies (1 Single, 3 Triple), bank (0 classic, 1 spectral), osc2 mode,
+// heavy (comb on and the 24 dB lowpass, else the default legacy 12 dB filter, no comb).
+static void voiceSample (benchmark::State& state)
+{
+    kv::Engine engine;
+    engine.params.unison = (int) state.range (0);
+    engine.params.waveBank = (int) state.range (1);
+    engine.params.osc2 = (int) state.range (2);
+    engine.params.sustain = 1.0f;
+    if (state.range (3) != 0)
+    {
+        engine.params.comb = 0.3f;
+        engine.params.filterSelect = 2; // two stages on both paths
+    }
+    engine.prepare (48000.0);
+    for (int i = 0; i < kv::Engine::numVoices; ++i)
+        engine.noteOn (1, 40 + 3 * i, 0.8f);
+    float l = 0.0f, r = 0.0f;
+    for (auto _ : state)
+    {
+        engine.render (l, r);
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+    }
+    state.counters["ns_per_voice_sample"] = benchmark::Counter (
+        (double) state.iterations() * kv::Engine::numVoices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK (voiceSample)
+    ->ArgNames ({ "copies", "spectral", "osc2", "heavy" })
+    ->Args ({ 1, 0, 0, 0 })
+    ->Args ({ 3, 0, 0, 0 })
+    ->Args ({ 1, 1, 0, 0 })
+    ->Args ({ 3, 1, 0, 0 })
+    ->Args ({ 1, 0, 3, 0 })
+    ->Args ({ 3, 1, 3, 1 });

@@ -1,0 +1,51 @@
+#pragma once
+// A small engine fixture for voice tests: the LFO routes and the effects held neutral, so
+// what reaches the output is the voices alone.
+
+#include "Engine.h"
+
+#include <cmath>
+#include <utility>
+
+namespace kvtest
+{
+inline void neutralSettings (kv::Params& p)
+{
+    p.lfoDepth = 0.0f;
+    p.lfo2Depth = 0.0f;
+    p.chorus = 0.0f;
+    p.delay = 0.0f;
+    p.space = 0.0f;
+    p.gain = 1.0f;
+}
+
+struct VoiceRig
+{
+    kv::Engine engine;
+
+    template <typename Setup>
+    VoiceRig (double sampleRate, Setup&& setup)
+    {
+        neutralSettings (engine.params);
+        setup (engine.params);
+        engine.prepare (sampleRate);
+    }
+
+    explicit VoiceRig (double sampleRate) : VoiceRig (sampleRate, [] (kv::Params&) {}) {}
+
+    std::pair<float, float> render()
+    {
+        float l = 0.0f, r = 0.0f;
+        engine.render (l, r);
+        return { l, r };
+    }
+
+    void render (int samples)
+    {
+        for (int i = 0; i < samples; ++i)
+            render();
+    }
+
+    kv::Voice& voice (int i = 0) { return engine.voices[(size_t) i]; }
+};
+} // namespace kvtest
