@@ -147,7 +147,7 @@ bool readState (const void* data, int size, const juce::Identifier& stateType, R
         return false;
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
     // Tag names compare exactly (hasTagName would also take "kelvane").
-    if (xml == nullptr || xml->getTagName() != stateType.toString() || ! hasOnlyElements (*xml))
+    if (xml == nullptr || xml->getTagName() != stateType.toString() || ! isPlainTree (*xml))
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);

@@ -146,6 +146,7 @@ TEST (MelodyStorage, RefusesXmlTextThatIsOversizedNestedOrNotXml)
         good.replaceFirstOccurrenceOf ("<STEP ", "y<STEP "),  // text beside the steps
         juce::String::repeatedString ("<a>", 5000) + juce::String::repeatedString ("</a>", 5000),
         good.replace ("<MELODY ", "<MELODY base64:extra=\"AA==\" "),
+        good.replace ("<MELODY ", "<MELODY base64:extra=\"4294967292.AAAA\" "), // a block of 2^64 - 4 bytes
         good.replaceFirstOccurrenceOf ("/>", "/> <?pi?>\ntext\n"), // JUCE's parser would never return
         good.replaceFirstOccurrenceOf ("/>", "/><!-- note -->"),
         good.replaceFirstOccurrenceOf ("/>", "/><![CDATA[x]]>"),

@@ -183,6 +183,7 @@ TEST (PluginState, RefusesMalformedCurrentStatesAsAWhole)
         { "version 6", [] (auto& x) { x.setAttribute ("schemaVersion", 6); } },
         { "version with a space", [] (auto& x) { x.setAttribute ("schemaVersion", " 5"); } },
         { "unknown root attribute", [] (auto& x) { x.setAttribute ("author", "me"); } },
+        { "binary attribute claiming 2^64 - 4 bytes", [] (auto& x) { param (x, "mix")->setAttribute ("base64:value", "4294967292.AAAA"); } },
         { "program that is not a number", [] (auto& x) { x.setAttribute ("program", "seven"); } },
         { "program as 7.0", [] (auto& x) { x.setAttribute ("program", "7.0"); } },
         { "melodyXml of 32769 characters", [] (auto& x) {

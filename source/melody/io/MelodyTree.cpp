@@ -132,7 +132,7 @@ bool readMelodyXml (const juce::String& text, Melody& melody)
     if (! isPlainXml (text, Melody::maxSteps + 1))
         return false;
     const auto xml = juce::parseXML (text);
-    if (xml == nullptr || ! hasOnlyElements (*xml))
+    if (xml == nullptr || ! isPlainTree (*xml))
         return false;
     return readMelody (juce::ValueTree::fromXml (*xml), melody);
 }

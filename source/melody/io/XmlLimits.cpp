@@ -23,11 +23,14 @@ bool isPlainXml (const juce::String& text, int elements)
     return isPlainXml (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), elements);
 }
 
-bool hasOnlyElements (const juce::XmlElement& xml)
+bool isPlainTree (const juce::XmlElement& xml)
 {
+    for (int i = 0; i < xml.getNumAttributes(); ++i)
+        if (xml.getAttributeName (i).startsWith ("base64:"))
+            return false;
     // Two levels are all our formats use; the tag budget keeps this recursion shallow.
     for (const auto* child : xml.getChildIterator())
-        if (child->isTextElement() || ! hasOnlyElements (*child))
+        if (child->isTextElement() || ! isPlainTree (*child))
             return false;
     return true;
 }

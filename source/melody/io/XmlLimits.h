@@ -18,6 +18,8 @@ namespace kv
 bool isPlainXml (std::string_view utf8, int elements);
 bool isPlainXml (const juce::String& text, int elements);
 
-// True when no element below `xml` is a text node (the tree form has no place for text).
-bool hasOnlyElements (const juce::XmlElement& xml);
+// True when `xml` converts to a tree without surprises: no text nodes below it (a tree
+// has no place for text) and no attribute named "base64:...", which ValueTree::fromXml
+// decodes into a block of whatever size the text claims (our writers store no binary).
+bool isPlainTree (const juce::XmlElement& xml);
 } // namespace kv
