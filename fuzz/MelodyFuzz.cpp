@@ -5,6 +5,7 @@
 #include "MelodyTree.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace
 {
@@ -20,7 +21,9 @@ void check (bool condition, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    if (! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
+    // A juce::String never holds a NUL or invalid UTF-8 when it comes from parsed XML.
+    if (std::memchr (data, 0, size) != nullptr
+        || ! juce::CharPointer_UTF8::isValidString (reinterpret_cast<const char*> (data), (int) size))
         return 0;
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
 

@@ -27,8 +27,7 @@ constexpr Schema schemas[] { { 1, 26 }, { 2, 41 }, { 3, 45 }, { 4, 51 }, { state
 
 constexpr uint32_t binaryXmlMagic = 0x21324356;
 
-// The text that getXmlFromBinary would parse, checked before parsing: valid UTF-8 and
-// no more tags than a full state can hold.
+// The text that getXmlFromBinary would parse, checked before parsing (see XmlLimits).
 bool blobTextLooksSane (const void* data, int size)
 {
     if (data == nullptr || size <= 8 || juce::ByteOrder::littleEndianInt (data) != binaryXmlMagic)
@@ -39,8 +38,7 @@ bool blobTextLooksSane (const void* data, int size)
     if (declared == 0 || declared > (uint32_t) size - 8)
         return false;
     const auto* text = static_cast<const char*> (data) + 8;
-    return juce::CharPointer_UTF8::isValidString (text, (int) declared)
-           && isPlainXml (std::string_view (text, declared), numParams + 1);
+    return isPlainXml (std::string_view (text, declared), numParams + 1);
 }
 
 // Each child a PARAM with exactly an id and a value; ids known and unique; values

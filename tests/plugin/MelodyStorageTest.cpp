@@ -149,6 +149,9 @@ TEST (MelodyStorage, RefusesXmlTextThatIsOversizedNestedOrNotXml)
         good.replace ("<MELODY ", "<MELODY base64:extra=\"4294967292.AAAA\" "), // a block of 2^64 - 4 bytes
         good.replaceFirstOccurrenceOf ("/>", "/> <?pi?>\ntext\n"), // JUCE's parser would never return
         good.replaceFirstOccurrenceOf ("/>", "/><!-- note -->"),
+        good.trimEnd() + "&#x", // JUCE's parser would read past the end of the text
+        good.replace ("seed=\"", "seed=\"&#x31;"),
+        good.replaceFirstOccurrenceOf ("<STEP ", "<STEP caf\xc3\xa9=\"1\" "),
         good.replaceFirstOccurrenceOf ("/>", "/><![CDATA[x]]>"),
     };
     for (const auto& text : bad)

@@ -232,9 +232,16 @@ TEST (PluginState, RefusesDamagedBlobs)
     static_cast<uint32_t*> (zeroLength.getData())[1] = 0;
     EXPECT_FALSE (restore (p, zeroLength));
 
-    auto badUtf8 = blob;
-    static_cast<unsigned char*> (badUtf8.getData())[20] = 0xff;
-    EXPECT_FALSE (restore (p, badUtf8));
+    // Bytes our writer never produces, inside the phrase text where the XML parser would take them.
+    const std::string bytes (static_cast<const char*> (blob.getData()), blob.getSize());
+    const auto phraseAt = bytes.find ("MELODY version") + 8;
+    ASSERT_LT (phraseAt, bytes.size());
+    for (const unsigned char byte : { 0xffu, 0xc3u, 0x00u, 0x01u })
+    {
+        auto notAscii = blob;
+        static_cast<unsigned char*> (notAscii.getData())[phraseAt] = byte;
+        EXPECT_FALSE (restore (p, notAscii)) << (int) byte;
+    }
 
     EXPECT_FALSE (p.restorePatch (nullptr, 100));
     EXPECT_FALSE (p.restorePatch (blob.getData(), -5));
@@ -245,6 +252,7 @@ TEST (PluginState, RefusesDamagedBlobs)
         "<KELVANE>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</KELVANE>",
         text.replaceFirstOccurrenceOf ("/>", "/> <?pi?>\ntext\n"),
         text.replaceFirstOccurrenceOf ("/>", "/><!-- note -->"),
+        text.replaceFirstOccurrenceOf ("</KELVANE>", "&#x"),
     };
     for (const auto& xmlText : unsafe)
     {

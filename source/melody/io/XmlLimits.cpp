@@ -2,8 +2,19 @@
 
 namespace kv
 {
+namespace
+{
+bool isAsciiText (char c) { return (c >= 0x20 && c <= 0x7e) || c == '\t' || c == '\n' || c == '\r'; }
+} // namespace
+
 bool isPlainXml (std::string_view utf8, int elements)
 {
+    for (const char c : utf8)
+        if (! isAsciiText (c))
+            return false;
+    if (utf8.find ("&#x") != std::string_view::npos || utf8.find ("&#X") != std::string_view::npos)
+        return false;
+
     const size_t budget = 2 * (size_t) elements + 1;
     const size_t start = utf8.find_first_not_of (" \t\r\n");
     size_t tags = 0;

@@ -4,8 +4,11 @@
 //   nested input could exhaust a host thread's stack. Our formats are two levels deep
 //   with a known number of elements, so text with more tags than that is refused.
 // - The parser loops forever on a processing instruction followed by text inside an
-//   element. Our writers put "<?" only in the leading declaration and never write
-//   comments, CDATA or a DOCTYPE ("<!"), so text holding them elsewhere is refused.
+//   element, and a hexadecimal character reference cut off by the end of the text
+//   ("&#x") makes it read past the text. Our writers put "<?" only in the leading
+//   declaration, never write comments, CDATA or a DOCTYPE ("<!") and escape characters
+//   only in decimal ("&#10;"), so text holding those is refused.
+// - Our writers produce plain ASCII; anything else (a NUL, invalid UTF-8) is refused.
 
 #include <juce_core/juce_core.h>
 
@@ -13,8 +16,9 @@
 
 namespace kv
 {
-// True when the UTF-8 text has at most enough tags for `elements` elements (an opening
-// and a closing tag each) plus the declaration, and no markup our writers never produce.
+// True when the text is printable ASCII with at most enough tags for `elements`
+// elements (an opening and a closing tag each) plus the declaration, and holds no
+// markup our writers never produce.
 bool isPlainXml (std::string_view utf8, int elements);
 bool isPlainXml (const juce::String& text, int elements);
 
