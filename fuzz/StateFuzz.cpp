@@ -1,5 +1,5 @@
 // libFuzzer target for the plug-in state reader. Properties checked on every input:
-// - a refused state changes nothing (the written state is byte for byte the same);
+// - a refused state changes nothing (parameters, program, phrase, melody playback);
 // - an accepted state round-trips: what the processor then writes is accepted again
 //   and written back identically, with identical parameter values.
 // Crashes, leaks and sanitizer reports are libFuzzer's to catch.
@@ -51,13 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     if (size > (size_t) kv::maxPatchFileBytes)
         return 0;
     auto& p = processor();
-    const auto before = stateOf (p);
+    const auto valuesBefore = rawValues (p);
+    const int programBefore = p.getCurrentProgram(), versionBefore = p.melodyVersion.load();
+    p.melodyPlaying = true;
 
     if (! p.restorePatch (data, (int) size))
     {
-        check (stateOf (p) == before, "a refused state changed the processor");
+        check (rawValues (p) == valuesBefore && p.getCurrentProgram() == programBefore
+                   && p.melodyVersion.load() == versionBefore && p.melodyPlaying.load(),
+               "a refused state changed the processor");
         return 0;
     }
+    check (! p.melodyPlaying.load(), "an accepted state left melody playback on");
 
     const auto first = stateOf (p);
     const auto firstValues = rawValues (p);
