@@ -45,12 +45,24 @@ public:
     // Host clock, once per block: tempo (already clamped), position, playing flag.
     void transport (double bpm, double ppq, bool playing, bool ppqValid);
 
-    // Movement layer (arpeggiator, sequencer, generated chords).
+    // ---- movement layer: held notes, step clock, arpeggiator, sequencer ----
+    // (Movement.cpp, GeneratedChord.cpp; the figures are kv::patterns in Patterns.h)
     int currentMovementMode() const noexcept;
     bool hasHeld() const noexcept;
     bool hasPhysicalHeld() const noexcept;
     void triggerArp (int64_t step);
     void triggerSequence (int64_t step);
+    // Melody Lab voices on channel 16: starts up to four notes together, or with
+    // legato glides the group already sounding onto them; count 0 silences the group.
+    void generatedChord (const std::array<int, 4>& notes, int count, float velocity, bool legato, float accent);
+    // Moves a sounding voice to a new note without a new attack (slides, legato).
+    void retargetVoice (Voice& v, int note, float velocity, float accent) noexcept;
+    // Held entries in held order: notes ascending, channels ascending within a note.
+    int heldCount() const noexcept;
+    bool heldEntry (int index, int& note, int& channel, float& velocity) const noexcept;
+    // A clock position this close below a step boundary (in steps) counts as on it, so
+    // a boundary that falls exactly on a sample is not lost to rounding in the clock.
+    static constexpr double stepTolerance = 1.0e-8;
 
     // Voice helpers shared by the note handlers and the movement layer.
     void releaseVoice (Voice& v) noexcept;

@@ -59,6 +59,9 @@ public:
 
     float getOutputPeak() const noexcept;
 
+    // Read-only view of the engine for analysis tools and tests (between blocks only).
+    const kv::Engine& getEngine() const noexcept { return engine; }
+
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     std::atomic<int> currentProgram { 0 };
