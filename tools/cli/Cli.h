@@ -46,4 +46,5 @@ std::string jsonString (const juce::String& text);
 int fail (const juce::String& message); // prints the message, returns Exit::failed
 
 int render (Args& args);
+int presets (Args& args);
 } // namespace cli

@@ -17,6 +17,7 @@ struct Command
 const Command commands[] {
     { "render", cli::render, "render --out FILE.wav [--program P] [--set ID=VALUE ...] [--notes S:N:V:L[:C],... | --midi FILE.mid]\n"
                              "       [--sample-rate SR] [--block N] [--tempo BPM] [--seconds S] [--stopped] [--no-playhead] [--plugin PATH.vst3]" },
+    { "presets", cli::presets, "presets   (the factory bank as JSON, bank order)" },
 };
 
 void printUsage()

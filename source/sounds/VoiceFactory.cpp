@@ -1,0 +1,300 @@
+#include "VoiceFactory.h"
+
+#include "SoundRule.h"
+
+#include <algorithm>
+
+namespace kv
+{
+namespace
+{
+using P = Params;
+using V = FactoryVoice;
+
+// Which template fields a category takes: one bit per FactoryVoice field, in order.
+enum VoiceFields : std::uint32_t
+{
+    vOsc2 = 1u << 0,
+    vFilterSelect = 1u << 1,
+    vWaveBank = 1u << 2,
+    vMorph = 1u << 3,
+    vMix = 1u << 4,
+    vCutoff = 1u << 5,
+    vResonance = 1u << 6,
+    vFilterEnv = 1u << 7,
+    vAttack = 1u << 8,
+    vDecay = 1u << 9,
+    vSustain = 1u << 10,
+    vRelease = 1u << 11,
+    vPitchEnv = 1u << 12,
+    vPitchDecay = 1u << 13,
+    vWavePosition = 1u << 14,
+    vComb = 1u << 15,
+    vDrive = 1u << 16,
+    vAll = (1u << 17) - 1u,
+};
+
+struct WholeCopy
+{
+    std::uint32_t bit;
+    int V::*from;
+    int P::*to;
+};
+
+struct RealCopy
+{
+    std::uint32_t bit;
+    float V::*from;
+    float P::*to;
+};
+
+constexpr WholeCopy wholeCopies[] {
+    { vOsc2, &V::osc2, &P::osc2 },
+    { vFilterSelect, &V::filterSelect, &P::filterSelect },
+    { vWaveBank, &V::waveBank, &P::waveBank },
+};
+
+constexpr RealCopy realCopies[] {
+    { vMorph, &V::morph, &P::morph },
+    { vMix, &V::mix, &P::mix },
+    { vCutoff, &V::cutoff, &P::cutoff },
+    { vResonance, &V::resonance, &P::resonance },
+    { vFilterEnv, &V::filterEnv, &P::filterEnv },
+    { vAttack, &V::attack, &P::attack },
+    { vDecay, &V::decay, &P::decay },
+    { vSustain, &V::sustain, &P::sustain },
+    { vRelease, &V::release, &P::release },
+    { vPitchEnv, &V::pitchEnv, &P::pitchEnv },
+    { vPitchDecay, &V::pitchDecay, &P::pitchDecay },
+    { vWavePosition, &V::wavePosition, &P::wavePosition },
+    { vComb, &V::comb, &P::comb },
+    { vDrive, &V::drive, &P::drive },
+};
+
+// clang-format off
+// Columns: osc2, filterSelect, waveBank, morph, mix, cutoff, resonance, filterEnv, attack,
+// decay, sustain, release, pitchEnv, pitchDecay, wavePosition, comb, drive.
+constexpr FactoryVoice zapVoices[10] {
+    { 3, 1, 0, 1.0f, 0.02f, 13000.0f, 0.12f, 0.0f, 0.001f, 0.115f, 0.0f, 0.025f, 48.0f, 0.028f, 0.0f, 0.0f, 0.05f }, // 0
+    { 0, 5, 0, 0.05f, 0.08f, 1800.0f, 0.82f, -2.0f, 0.001f, 0.21f, 0.0f, 0.045f, 31.0f, 0.065f, 0.0f, 0.12f, 0.3f }, // 1
+    { 3, 1, 0, 1.0f, 0.12f, 4200.0f, 0.38f, 1.0f, 0.001f, 0.32f, 0.0f, 0.08f, 19.0f, 0.13f, 0.0f, 0.0f, 0.08f }, // 2
+    { 0, 2, 0, 0.48f, 0.04f, 580.0f, 0.62f, 3.0f, 0.001f, 0.18f, 0.0f, 0.025f, -24.0f, 0.08f, 0.0f, 0.18f, 0.34f }, // 3
+    { 3, 3, 0, 0.82f, 0.83f, 650.0f, 0.2f, -1.0f, 0.001f, 0.075f, 0.0f, 0.02f, 42.0f, 0.014f, 0.0f, 0.0f, 0.18f }, // 4
+    { 0, 6, 1, 0.1f, 0.14f, 1200.0f, 0.72f, 2.8f, 0.001f, 0.38f, 0.0f, 0.1f, 36.0f, 0.09f, 0.64f, 0.2f, 0.22f }, // 5
+    { 3, 1, 0, 0.1f, 0.66f, 9000.0f, 0.16f, -2.0f, 0.001f, 0.6f, 0.0f, 0.18f, 24.0f, 0.29f, 0.0f, 0.4f, 0.1f }, // 6
+    { 3, 1, 0, 1.0f, 0.28f, 11000.0f, 0.08f, 0.0f, 0.001f, 0.23f, 0.0f, 0.06f, 7.0f, 0.018f, 0.0f, 0.12f, 0.0f }, // 7
+    { 0, 2, 0, 1.0f, 0.0f, 230.0f, 0.85f, 3.6f, 0.001f, 0.095f, 0.0f, 0.025f, -18.0f, 0.055f, 0.0f, 0.0f, 0.25f }, // 8
+    { 3, 5, 1, 0.2f, 0.42f, 2400.0f, 0.55f, -1.5f, 0.035f, 0.48f, 0.0f, 0.16f, -36.0f, 0.22f, 0.92f, 0.26f, 0.12f }, // 9
+};
+
+constexpr FactoryVoice stabVoices[10] {
+    { 2, 2, 0, 0.06f, 0.42f, 1700.0f, 0.25f, 2.3f, 0.002f, 0.23f, 0.0f, 0.11f, 0.0f, 0.03f, 0.0f, 0.0f, 0.18f }, // 0
+    { 3, 3, 0, 0.14f, 0.76f, 460.0f, 0.4f, 1.0f, 0.001f, 0.12f, 0.0f, 0.035f, 2.0f, 0.012f, 0.0f, 0.18f, 0.32f }, // 1
+    { 1, 1, 0, 0.46f, 0.3f, 1450.0f, 0.3f, 1.8f, 0.018f, 0.36f, 0.12f, 0.12f, 0.0f, 0.04f, 0.0f, 0.0f, 0.2f }, // 2
+    { 3, 5, 0, 1.0f, 0.22f, 750.0f, 0.62f, -0.8f, 0.001f, 0.095f, 0.0f, 0.04f, 12.0f, 0.013f, 0.0f, 0.24f, 0.14f }, // 3
+    { 2, 2, 0, 0.48f, 0.4f, 430.0f, 0.78f, 3.4f, 0.001f, 0.19f, 0.0f, 0.075f, 0.0f, 0.03f, 0.0f, 0.0f, 0.32f }, // 4
+    { 0, 3, 0, 0.51f, 0.18f, 520.0f, 0.18f, -0.5f, 0.001f, 0.07f, 0.0f, 0.02f, 3.0f, 0.01f, 0.0f, 0.32f, 0.36f }, // 5
+    { 2, 1, 1, 0.2f, 0.38f, 7400.0f, 0.1f, -1.0f, 0.001f, 0.3f, 0.0f, 0.09f, 0.0f, 0.03f, 0.22f, 0.0f, 0.12f }, // 6
+    { 3, 5, 0, 0.1f, 0.9f, 2250.0f, 0.55f, -1.8f, 0.001f, 0.55f, 0.0f, 0.2f, 7.0f, 0.02f, 0.0f, 0.46f, 0.12f }, // 7
+    { 1, 4, 1, 0.1f, 0.28f, 340.0f, 0.18f, 1.2f, 0.004f, 0.24f, 0.08f, 0.1f, 0.0f, 0.02f, 0.82f, 0.08f, 0.2f }, // 8
+    { 0, 6, 0, 0.18f, 0.12f, 3200.0f, 0.42f, -3.0f, 0.001f, 0.055f, 0.0f, 0.018f, 24.0f, 0.01f, 0.0f, 0.0f, 0.5f }, // 9
+};
+
+constexpr FactoryVoice leadVoices[10] {
+    { 0, 2, 0, 0.04f, 0.2f, 2300.0f, 0.28f, 1.2f, 0.008f, 0.22f, 0.8f, 0.16f, 0.0f, 0.04f, 0.0f, 0.0f, 0.2f }, // 0
+    { 0, 2, 0, 0.49f, 0.08f, 700.0f, 0.78f, 2.7f, 0.002f, 0.16f, 0.3f, 0.07f, 0.0f, 0.04f, 0.0f, 0.0f, 0.3f }, // 1
+    { 3, 1, 0, 1.0f, 0.48f, 6500.0f, 0.2f, 0.0f, 0.003f, 0.24f, 0.62f, 0.12f, 0.0f, 0.04f, 0.0f, 0.1f, 0.1f }, // 2
+    { 1, 3, 1, 0.1f, 0.3f, 500.0f, 0.22f, 0.6f, 0.018f, 0.4f, 0.75f, 0.28f, 0.0f, 0.04f, 0.17f, 0.0f, 0.12f }, // 3
+    { 0, 5, 0, 0.48f, 0.2f, 1550.0f, 0.67f, 1.5f, 0.004f, 0.19f, 0.54f, 0.11f, 7.0f, 0.026f, 0.0f, 0.12f, 0.24f }, // 4
+    { 2, 1, 0, 0.1f, 0.4f, 4200.0f, 0.25f, -0.7f, 0.006f, 0.31f, 0.7f, 0.22f, 0.0f, 0.04f, 0.0f, 0.0f, 0.18f }, // 5
+    { 0, 2, 1, 0.2f, 0.14f, 2400.0f, 0.32f, 1.0f, 0.012f, 0.42f, 0.65f, 0.32f, 0.0f, 0.04f, 0.76f, 0.0f, 0.1f }, // 6
+    { 3, 6, 0, 0.1f, 0.82f, 1250.0f, 0.48f, 1.8f, 0.001f, 0.12f, 0.38f, 0.08f, 0.0f, 0.04f, 0.0f, 0.24f, 0.24f }, // 7
+    { 1, 4, 0, 0.52f, 0.35f, 250.0f, 0.22f, 1.2f, 0.025f, 0.28f, 0.72f, 0.24f, 0.0f, 0.04f, 0.0f, 0.0f, 0.18f }, // 8
+    { 3, 1, 1, 0.1f, 0.32f, 8200.0f, 0.12f, -1.0f, 0.004f, 0.35f, 0.58f, 0.3f, 12.0f, 0.016f, 0.94f, 0.12f, 0.08f }, // 9
+};
+
+constexpr FactoryVoice atmosphereVoices[10] {
+    { 0, 2, 1, 0.1f, 0.22f, 780.0f, 0.3f, 1.2f, 0.8f, 2.0f, 0.8f, 3.0f, 0.0f, 0.1f, 0.06f, 0.12f, 0.1f }, // 0
+    { 3, 3, 0, 1.0f, 0.15f, 900.0f, 0.12f, -0.7f, 1.7f, 2.2f, 0.6f, 4.0f, 0.0f, 0.1f, 0.0f, 0.0f, 0.04f }, // 1
+    { 2, 5, 1, 0.2f, 0.3f, 1700.0f, 0.5f, -1.4f, 0.35f, 2.8f, 0.72f, 3.6f, 0.0f, 0.1f, 0.34f, 0.4f, 0.1f }, // 2
+    { 3, 2, 0, 1.0f, 0.36f, 450.0f, 0.45f, 1.6f, 1.2f, 2.0f, 0.85f, 3.2f, -5.0f, 0.8f, 0.0f, 0.18f, 0.1f }, // 3
+    { 1, 4, 1, 0.1f, 0.18f, 1800.0f, 0.18f, 0.0f, 2.6f, 1.5f, 0.7f, 4.8f, 0.0f, 0.1f, 0.92f, 0.0f, 0.04f }, // 4
+    { 3, 1, 0, 1.0f, 0.63f, 7200.0f, 0.2f, -2.0f, 0.12f, 1.4f, 0.2f, 2.4f, 12.0f, 0.4f, 0.0f, 0.32f, 0.12f }, // 5
+    { 0, 6, 0, 0.48f, 0.15f, 1100.0f, 0.66f, 1.2f, 0.055f, 0.8f, 0.45f, 2.1f, 0.0f, 0.1f, 0.0f, 0.22f, 0.15f }, // 6
+    { 0, 1, 1, 0.1f, 0.1f, 3200.0f, 0.22f, -1.8f, 3.2f, 2.0f, 0.75f, 5.4f, 0.0f, 0.1f, 0.55f, 0.0f, 0.08f }, // 7
+    { 2, 2, 1, 0.1f, 0.32f, 540.0f, 0.38f, 2.2f, 0.48f, 3.0f, 0.6f, 3.8f, 0.0f, 0.1f, 0.72f, 0.18f, 0.12f }, // 8
+    { 3, 3, 1, 0.1f, 0.52f, 400.0f, 0.28f, 0.8f, 1.1f, 2.4f, 0.7f, 4.2f, -12.0f, 0.65f, 0.23f, 0.3f, 0.08f }, // 9
+};
+
+// ---- Rules of the voiced categories ----
+
+constexpr Rule goaLead[] {
+    lineMod (&P::detune, 0.24f, 0.18f, 3), fixed (&P::sub, 0.0f), fixed (&P::filterEnv, -0.5f),
+    lineMod (&P::attack, 0.012f, 0.01f, 4), lineK (&P::lfoRate, 0.17f, 0.08f), fixed (&P::lfoDepth, 0.12f),
+    fixed (&P::delay, 0.26f), fixed (&P::space, 0.18f), fixed (&P::gain, 0.88f), fixed (&P::unison, 3), fixed (&P::lfoSync, 0),
+    fixed (&P::lfoTarget, 2),
+    fixed (&P::glide, 0.0f), fixedAt (&P::glide, oddK, 0.045f),
+    fixed (&P::chorus, 0.2f),
+};
+
+constexpr Rule zaps[] {
+    fixed (&P::detune, 0.0f), fixed (&P::sub, 0.0f), fixed (&P::sustain, 0.0f), fixed (&P::lfoDepth, 0.0f),
+    lineMod (&P::delay, 0.12f, 0.07f, 3), fixedAt (&P::delay, only ({ 0, 4, 8 }), 0.0f),
+    fixed (&P::space, 0.055f), fixedAt (&P::space, only ({ 6 }), 0.22f),
+    fixed (&P::gain, 0.88f), fixed (&P::delayFeedback, 0.25f),
+};
+
+constexpr Rule atmospheres[] {
+    lineMod (&P::detune, 0.16f, 0.12f, 4), fixed (&P::sub, 0.0f),
+    fixed (&P::noise, 0.015f), fixedAt (&P::noise, only ({ 1 }), 0.18f), fixedAt (&P::noise, only ({ 4 }), 0.12f),
+    lineMod (&P::lfoRate, 0.06f, 0.07f, 4), lineMod (&P::lfoDepth, 0.22f, 0.13f, 3), lineMod (&P::space, 0.35f, 0.1f, 3),
+    fixed (&P::gain, 0.8f),
+    fixed (&P::unison, 3), fixedAt (&P::unison, only ({ 1, 5 }), 1),
+    fixed (&P::lfoSync, 0),
+    fixed (&P::lfoTarget, 2), fixedAt (&P::lfoTarget, only ({ 1 }), 0), fixedAt (&P::lfoTarget, only ({ 5 }), 5),
+    lineMod (&P::lfo2Rate, 0.07f, 0.04f, 4), fixed (&P::lfo2Depth, 0.18f),
+    fixed (&P::chorus, 0.28f), fixedAt (&P::chorus, only ({ 1 }), 0.0f),
+    fixed (&P::delayFeedback, 0.44f),
+};
+
+constexpr Rule stabs[] {
+    fixed (&P::detune, 0.06f), fixedAt (&P::detune, only ({ 0 }), 0.38f), fixedAt (&P::detune, only ({ 2 }), 0.12f),
+    fixed (&P::sub, 0.0f),
+    fixed (&P::noise, 0.0f), fixedAt (&P::noise, only ({ 2 }), 0.015f), fixedAt (&P::noise, only ({ 9 }), 0.18f),
+    fixed (&P::lfoDepth, 0.0f),
+    fixed (&P::delay, 0.0f), fixedAt (&P::delay, only ({ 4, 6 }), 0.18f),
+    fixed (&P::space, 0.07f), fixedAt (&P::space, only ({ 7 }), 0.25f),
+    fixed (&P::gain, 0.88f),
+    fixed (&P::unison, 1), fixedAt (&P::unison, only ({ 0, 2, 8 }), 3),
+    fixed (&P::chorus, 0.0f), fixedAt (&P::chorus, only ({ 0, 8 }), 0.22f),
+};
+
+constexpr Rule evolvingPads[] {
+    fixed (&P::detune, 0.28f), fixed (&P::sub, 0.0f), lineK (&P::cutoff, 1100.0f, 270.0f), fixed (&P::filterEnv, 0.8f),
+    lineMod (&P::attack, 0.6f, 0.6f, 4), fixed (&P::sustain, 0.85f), lineMod (&P::release, 2.8f, 0.6f, 3),
+    lineK (&P::lfoRate, 0.045f, 0.013f), fixed (&P::lfoDepth, 0.3f), fixed (&P::delay, 0.22f), fixed (&P::space, 0.4f),
+    fixed (&P::gain, 0.78f), cycleK (&P::osc2, 3), fixed (&P::unison, 3), fixed (&P::lfoSync, 0), fixed (&P::lfoTarget, 2),
+    lineK (&P::lfo2Rate, 0.09f, 0.017f), fixed (&P::lfo2Depth, 0.22f), fixed (&P::lfo2Target, 0), fixed (&P::chorus, 0.38f),
+    fixed (&P::filterSelect, 1), fixedAt (&P::filterSelect, evenK, 2),
+    fixed (&P::waveBank, 1), lineK (&P::wavePosition, 0.0f, 0.1f),
+};
+
+constexpr Rule psyLead2[] {
+    fixed (&P::detune, 0.18f), fixedAt (&P::detune, only ({ 0 }), 0.45f),
+    fixed (&P::sub, 0.0f), lineMod (&P::lfoRate, 0.22f, 0.3f, 4),
+    fixed (&P::lfoDepth, 0.055f), fixedAt (&P::lfoDepth, only ({ 7 }), 0.28f),
+    lineMod (&P::delay, 0.13f, 0.055f, 3), fixed (&P::space, 0.09f), fixed (&P::gain, 0.88f),
+    fixed (&P::unison, 1), fixedAt (&P::unison, only ({ 0, 3, 6, 8 }), 3),
+    fixed (&P::lfoSync, 0),
+    fixed (&P::lfoTarget, 2), fixedAt (&P::lfoTarget, only ({ 2 }), 5),
+    fixed (&P::glide, 0.0f), fixedAt (&P::glide, only ({ 1 }), 0.07f), fixedAt (&P::glide, only ({ 4 }), 0.035f),
+    fixed (&P::delayFeedback, 0.3f),
+};
+
+struct Voicing
+{
+    int category;
+    const FactoryVoice* voices; // ten templates
+    int rotation;               // template row = (k + rotation) mod 10
+    std::uint32_t taken;        // template fields copied as they are
+    float cutoffScale;          // when above 0: cutoff = template cutoff × cutoffScale
+    Rules rules;
+};
+
+constexpr Voicing voicings[] {
+    { categoryIndex ("Goa Lead"), leadVoices, 4, vAll & ~(vCutoff | vFilterEnv | vAttack), 1.6f, rules (goaLead) },
+    { categoryIndex ("Zaps"), zapVoices, 0, vAll & ~vSustain, 0.0f, rules (zaps) },
+    { categoryIndex ("Atmospheres"), atmosphereVoices, 0, vAll, 0.0f, rules (atmospheres) },
+    { categoryIndex ("Stabs"), stabVoices, 0, vAll, 0.0f, rules (stabs) },
+    { categoryIndex ("Evolving Pads"), atmosphereVoices, 3, vMorph | vMix | vResonance | vDecay | vPitchDecay | vDrive, 0.0f,
+      rules (evolvingPads) },
+    { categoryIndex ("Psy Lead II"), leadVoices, 0, vAll, 0.0f, rules (psyLead2) },
+};
+
+// ---- Single-sound adjustments ----
+
+constexpr Rule caveConstellation[] {
+    fixed (&P::cutoff, 1050.0f), fixed (&P::filterEnv, 0.3f), fixed (&P::decay, 0.09f), fixed (&P::sustain, 0.15f),
+    fixed (&P::drive, 0.26f), fixed (&P::gain, 0.86f),
+};
+constexpr Rule binaryTotem[] {
+    fixed (&P::cutoff, 850.0f), fixed (&P::filterSelect, 5), fixed (&P::filterEnv, 0.7f), fixed (&P::drive, 0.35f),
+    fixed (&P::gain, 0.86f),
+};
+constexpr Rule forestRelay[] {
+    fixed (&P::cutoff, 800.0f), fixed (&P::filterEnv, 0.6f), fixed (&P::drive, 0.32f), fixed (&P::gain, 0.86f),
+};
+constexpr Rule prismTeeth[] {
+    fixed (&P::cutoff, 1600.0f), fixed (&P::decay, 0.18f), fixed (&P::drive, 0.3f), fixed (&P::gain, 0.86f),
+};
+constexpr Rule magneticTemple[] {
+    fixed (&P::cutoff, 650.0f), fixed (&P::filterEnv, -0.4f), fixed (&P::decay, 0.24f), fixed (&P::drive, 0.35f),
+    fixed (&P::comb, 0.12f), fixed (&P::gain, 0.86f),
+};
+constexpr Rule plasmaChime[] {
+    fixed (&P::cutoff, 650.0f), fixed (&P::filterEnv, -0.5f), fixed (&P::decay, 0.18f), fixed (&P::comb, 0.18f),
+    fixed (&P::gain, 0.86f),
+};
+constexpr Rule bioluminescence[] { fixed (&P::comb, 0.08f), fixed (&P::gain, 0.65f) };
+constexpr Rule twistedReed[] { fixed (&P::cutoff, 350.0f), fixed (&P::filterEnv, 0.7f), fixed (&P::drive, 0.34f) };
+constexpr Rule tripletShaman[] {
+    fixed (&P::cutoff, 550.0f), fixed (&P::filterEnv, 1.1f), fixed (&P::sustain, 0.24f), fixed (&P::drive, 0.38f),
+};
+
+constexpr Touch adjustments[] {
+    { presetIndex ("Cave Constellation"), rules (caveConstellation) },
+    { presetIndex ("Binary Totem"), rules (binaryTotem) },
+    { presetIndex ("Forest Relay"), rules (forestRelay) },
+    { presetIndex ("Prism Teeth"), rules (prismTeeth) },
+    { presetIndex ("Magnetic Temple"), rules (magneticTemple) },
+    { presetIndex ("Plasma Chime"), rules (plasmaChime) },
+    { presetIndex ("Bioluminescence"), rules (bioluminescence) },
+    { presetIndex ("Twisted Reed"), rules (twistedReed) },
+    { presetIndex ("Triplet Shaman"), rules (tripletShaman) },
+};
+// clang-format on
+
+// Output level of every sound: 12 % louder, floored at 0.72 and capped at 0.98.
+constexpr float levelScale = 1.12f;
+constexpr float levelFloor = 0.72f;
+constexpr float levelCeiling = 0.98f;
+
+void takeTemplate (const FactoryVoice& voice, const Voicing& voicing, Params& p) noexcept
+{
+    for (const auto& c : wholeCopies)
+        if (voicing.taken & c.bit)
+            p.*c.to = voice.*c.from;
+    for (const auto& c : realCopies)
+        if (voicing.taken & c.bit)
+            p.*c.to = voice.*c.from;
+    if (voicing.cutoffScale > 0.0f)
+        p.cutoff = voice.cutoff * voicing.cutoffScale;
+}
+} // namespace
+
+template <typename Bank>
+void voiceFactory (Bank& bank)
+{
+    for (const auto& voicing : voicings)
+    {
+        for (int k = 0; k < presetsPerCategory; ++k)
+        {
+            auto& p = bank[(size_t) (voicing.category * presetsPerCategory + k)].params;
+            p = Params {};
+            takeTemplate (voicing.voices[(k + voicing.rotation) % presetsPerCategory], voicing, p);
+            applyRules (voicing.rules, k, p);
+        }
+    }
+
+    for (const auto& touch : adjustments)
+        applyRules (touch.values, touch.preset % presetsPerCategory, bank[(size_t) touch.preset].params);
+
+    for (auto& entry : bank)
+    {
+        const float g = entry.params.gain * levelScale;
+        entry.params.gain = g < levelFloor ? levelFloor : std::min (levelCeiling, g);
+    }
+}
+
+template void voiceFactory<FactoryBank> (FactoryBank&);
+} // namespace kv
