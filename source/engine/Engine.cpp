@@ -83,9 +83,10 @@ void Engine::releaseVoice (Voice& v) noexcept
 
 void Engine::releaseMovementNote() noexcept
 {
-    for (auto& v : voices)
-        if (v.note == movementNote && v.channel == movementChannel)
-            releaseVoice (v);
+    if (movementNote >= 0)
+        for (auto& v : voices)
+            if (v.note == movementNote && v.channel == movementChannel)
+                releaseVoice (v);
     movementNote = -1;
     slideArmed = false;
 }

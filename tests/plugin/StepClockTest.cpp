@@ -6,7 +6,11 @@
 // its start order, and its start sample is the block end minus the samples it has
 // rendered (`controlCounter` counts them). Release is long so no voice ends early.
 
+<<<<<<< HEAD
 #include "PluginProcessor.h"
+=======
+#include "ProcessorFixture.h"
+>>>>>>> movement
 #include "StepClock.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +46,7 @@ struct Start
     bool operator== (const Start& o) const { return sample == o.sample && note == o.note; }
 };
 
-std::ostream& operator<< (std::ostream& os, const Start& s) { return os << "{" << s.sample << ", " << s.note << "}"; }
+[[maybe_unused]] std::ostream& operator<< (std::ostream& os, const Start& s) { return os << "{" << s.sample << ", " << s.note << "}"; }
 
 // One block of the script: its length and what the host reports at its start.
 struct HostBlock
@@ -71,11 +75,15 @@ public:
 
     ~ArpRig() { processor.setPlayHead (nullptr); }
 
+<<<<<<< HEAD
     void set (const char* id, float value)
     {
         auto* p = processor.parameters.getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (value));
     }
+=======
+    void set (const char* id, float value) { testing_support::setParameter (processor, id, value); }
+>>>>>>> movement
 
     void run (const HostBlock& b, const std::vector<int>& keysAtStart = {})
     {
