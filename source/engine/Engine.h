@@ -46,12 +46,8 @@ public:
     void transport (double bpm, double ppq, bool playing, bool ppqValid);
 
     // ---- movement layer: held notes, step clock, arpeggiator, sequencer ----
-<<<<<<< HEAD
-    // (Movement.cpp, GeneratedChord.cpp; the figures are kv::patterns in Patterns.h)
-=======
     // (Movement.cpp, Arpeggiator.cpp, Sequencer.cpp, GeneratedChord.cpp; the figures
     // are kv::patterns in Patterns.h, the step lengths in StepClock.h)
->>>>>>> movement
     int currentMovementMode() const noexcept;
     bool hasHeld() const noexcept;
     bool hasPhysicalHeld() const noexcept;

@@ -92,13 +92,8 @@ void Engine::advanceMovement() noexcept
 
     if (mode != 0)
     {
-<<<<<<< HEAD
-        const double position = lastPpq / stepLength (params.arpRate);
-        const auto step = (int64_t) std::floor (position + stepTolerance);
-=======
         const double position = stepPosition (lastPpq, params.arpRate);
         const int64_t step = floorStep (position + stepTolerance);
->>>>>>> movement
         if (step != lastStep)
         {
             if (mode >= 3)
@@ -112,11 +107,7 @@ void Engine::advanceMovement() noexcept
             }
             lastStep = step;
         }
-<<<<<<< HEAD
-        if (! slideArmed && position - (double) step >= (double) params.arpGate)
-=======
         if (movementNote >= 0 && ! slideArmed && position - (double) step >= (double) params.arpGate)
->>>>>>> movement
             releaseMovementNote();
     }
 

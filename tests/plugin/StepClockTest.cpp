@@ -6,11 +6,7 @@
 // its start order, and its start sample is the block end minus the samples it has
 // rendered (`controlCounter` counts them). Release is long so no voice ends early.
 
-<<<<<<< HEAD
-#include "PluginProcessor.h"
-=======
 #include "ProcessorFixture.h"
->>>>>>> movement
 #include "StepClock.h"
 
 #include <gtest/gtest.h>
@@ -75,15 +71,7 @@ public:
 
     ~ArpRig() { processor.setPlayHead (nullptr); }
 
-<<<<<<< HEAD
-    void set (const char* id, float value)
-    {
-        auto* p = processor.parameters.getParameter (id);
-        p->setValueNotifyingHost (p->convertTo0to1 (value));
-    }
-=======
     void set (const char* id, float value) { testing_support::setParameter (processor, id, value); }
->>>>>>> movement
 
     void run (const HostBlock& b, const std::vector<int>& keysAtStart = {})
     {
