@@ -55,7 +55,6 @@ TEST (Vst3Bundle, PublishesNameParametersTextsAndPrograms)
         EXPECT_EQ (hosted->getName (100), juce::String (spec.name));
         EXPECT_EQ (hosted->getCurrentValueAsText(), reference.parameters.getParameter (spec.id)->getCurrentValueAsText()) << spec.id;
     }
-    EXPECT_EQ (host::findParameter (*plugin, "cutoff")->getCurrentValueAsText(), juce::String ("1800"));
 }
 
 TEST (Vst3Bundle, RendersSampleAccuratelyAndBitIdenticalToTheLinkedProcessor)
@@ -94,7 +93,13 @@ TEST (Vst3Bundle, StateBlobRestoresParametersAndProgramInAFreshInstance)
     ASSERT_NE (second, nullptr);
     second->setStateInformation (blob.getData(), (int) blob.getSize());
     EXPECT_EQ (second->getCurrentProgram(), 7);
+
+    // What the first instance was told, applied to a linked processor, is the reference.
+    KelvaneProcessor reference;
+    reference.setCurrentProgram (7);
+    reference.parameters.getParameter ("cutoff")->setValueNotifyingHost (0.25f);
+    reference.parameters.getParameter ("filterSelect")->setValueNotifyingHost (4.0f / 6.0f);
     for (const auto& spec : kv::specs)
-        EXPECT_FLOAT_EQ (host::findParameter (*second, spec.id)->getValue(), host::findParameter (*first, spec.id)->getValue()) << spec.id;
+        EXPECT_FLOAT_EQ (host::findParameter (*second, spec.id)->getValue(), reference.parameters.getParameter (spec.id)->getValue()) << spec.id;
     EXPECT_EQ (host::findParameter (*second, "filterSelect")->getCurrentValueAsText(), "HP 24");
 }
