@@ -19,6 +19,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 class KelvaneProcessor : public juce::AudioProcessor
 {
@@ -59,6 +60,18 @@ public:
 
     float getOutputPeak() const noexcept;
 
+    // ---- Melody Lab playback and MIDI export ----
+    // Standard MIDI files (type 0, 960 ticks per quarter note) written through a
+    // temporary file that replaces `file` only when complete; false leaves no file.
+    // Message thread. The phrase as it plays, with the current arpeggiator settings:
+    bool exportMelody (const juce::File& file);
+    // The current sound's sequence or single-root arpeggio on `rootNote` at `bpm`:
+    bool exportFactoryMidi (const juce::File& file, int rootNote, int bpm) const;
+    // `lastMelodyStep` when no step has started since the last phrase reset. Not -1:
+    // a host pre-roll reaches step -1 of the loop before the phrase start.
+    static constexpr int64_t noMelodyStep = std::numeric_limits<int64_t>::min();
+    // ---- end of Melody Lab playback and MIDI export ----
+
     // Read-only view of the engine for analysis tools and tests (between blocks only).
     const kv::Engine& getEngine() const noexcept { return engine; }
 
@@ -92,7 +105,7 @@ private:
     bool melodySilent = true;
     double melodyBeat = 0.0;
     double sampleRate = 48000.0;
-    int64_t lastMelodyStep = -1;
+    int64_t lastMelodyStep = noMelodyStep;
     kv::MelodyArp melodyArp;
     bool wasHostPlaying = false;
     bool melodyHeldByStop = false;
