@@ -70,6 +70,8 @@ public:
     // `lastMelodyStep` when no step has started since the last phrase reset. Not -1:
     // a host pre-roll reaches step -1 of the loop before the phrase start.
     static constexpr int64_t noMelodyStep = std::numeric_limits<int64_t>::min();
+    // The parameter values as the block callback turns them into the engine's record.
+    kv::Params currentParams() const noexcept;
     // ---- end of Melody Lab playback and MIDI export ----
 
     // Read-only view of the engine for analysis tools and tests (between blocks only).
