@@ -5,6 +5,7 @@
 #include "MidiExport.h"
 #include "MidiFileReader.h"
 #include "Patterns.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -277,4 +278,57 @@ TEST_F (MidiExport, RefusalsAndFileErrorsLeaveNoFileAndKeepAnExistingTarget)
     ASSERT_TRUE (kv::writeMelodyMidi (good, target));
     EXPECT_TRUE (readMidi (target).parsed);
     EXPECT_EQ (filesInFolder(), 1);
+}
+
+namespace
+{
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock b;
+    f.loadFileAsData (b);
+    return b;
+}
+} // namespace
+
+TEST_F (MidiExport, ProcessorExportsTheSharedPhraseAndTheSoundWithTheCurrentParameters)
+{
+    KelvaneProcessor processor;
+    processor.prepareToPlay (48000.0, 256);
+    setParameter (processor, "arp", 1.0f);
+    setParameter (processor, "arpRate", 3.0f);
+    setParameter (processor, "arpOctaves", 2.0f);
+    setParameter (processor, "arpGate", 0.3f);
+    setParameter (processor, "sequenceMode", 2.0f);
+    setParameter (processor, "arpPattern", 5.0f);
+    setParameter (processor, "accent", 0.5f);
+    auto m = generatedPhrase();
+    m.seed = 1234;
+    m.harmony = 5;
+    m.generate (false);
+    ASSERT_TRUE (processor.setMelody (m));
+    processor.melodyPlaying = true; // the audio thread's overrides must not reach the export
+    juce::AudioBuffer<float> audio (2, 256);
+    juce::MidiBuffer midi;
+    processor.processBlock (audio, midi);
+
+    const auto reference = folder.getChildFile ("reference.mid");
+    ASSERT_TRUE (processor.exportMelody (target));
+    const float gate = processor.parameters.getRawParameterValue ("arpGate")->load();
+    ASSERT_TRUE (kv::writePlayedMelodyMidi (m, { 1, 3, 3, gate }, reference));
+    EXPECT_EQ (bytesOf (target), bytesOf (reference));
+
+    ASSERT_TRUE (processor.exportFactoryMidi (target, 50, 133));
+    auto sound = processor.currentParams();
+    EXPECT_EQ (sound.sequenceMode, 2);
+    EXPECT_EQ (sound.arpOctaves, 3);
+    ASSERT_TRUE (kv::writeFactoryMidi (sound, 50, 133, reference));
+    EXPECT_EQ (bytesOf (target), bytesOf (reference));
+    EXPECT_EQ (readMidi (target).trackName, "Kelvane / Eastern Spiral");
+    EXPECT_EQ (readMidi (target).notes.size(), 48u);
+
+    setParameter (processor, "sequenceMode", 0.0f);
+    setParameter (processor, "arp", 0.0f);
+    target.deleteFile();
+    EXPECT_FALSE (processor.exportFactoryMidi (target, 50, 133));
+    EXPECT_FALSE (target.exists());
 }
