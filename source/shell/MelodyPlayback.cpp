@@ -25,7 +25,12 @@ void KelvaneProcessor::renderMelodyStep() noexcept
     if (i % 2 != 0 && 0.25 * i + audioMelody.swing * 0.0025 > x)
         --i;
 
-    const auto p = kv::melodyPlaybackStep (audioMelody, melodyArp, i);
+    if (i != currentStepIndex)
+    {
+        currentStep = kv::melodyPlaybackStep (audioMelody, melodyArp, i);
+        currentStepIndex = i;
+    }
+    const auto& p = currentStep;
     const int64_t absoluteStep = (int64_t) length * (int64_t) loop + i;
 
     if (absoluteStep != lastMelodyStep)

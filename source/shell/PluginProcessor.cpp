@@ -218,6 +218,7 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     kv::fromValues (raw, engine.params);
 
     melodyArp = kv::melodyArpFrom (engine.params); // before the melody overrides below
+    currentStepIndex = -1;                         // the phrase or these settings may change now
 
     const bool resetNow = resetRequested.exchange (false);
 
