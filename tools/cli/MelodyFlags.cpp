@@ -49,6 +49,10 @@ kv::Melody melodyFromFlags (Args& args, const char* tempoFlag)
         melody.seed = *seed;
     const auto mutateSeed = seedFlag (args, "--then-mutate");
 
+    // Settings out of range make no phrase (and the record is refused by its users);
+    // the generator is only asked for phrases it can make.
+    if (! melody.valid())
+        return melody;
     melody.generate (false);
     if (mutateSeed)
     {

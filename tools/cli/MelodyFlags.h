@@ -6,8 +6,9 @@
 //   phrase record's defaults), then the phrase is generated from the seed;
 //   --then-mutate SEED2 afterwards sets the seed to SEED2 and mutates the phrase.
 //
-// Values that are whole numbers but outside a setting's range are kept, so the caller's
-// validation refuses the record; text that is not a number is a usage error.
+// Values that are whole numbers but outside a setting's range are kept (and nothing is
+// generated), so the caller's validation refuses the record; text that is not a
+// number is a usage error.
 
 #include "Cli.h"
 #include "Melody.h"
