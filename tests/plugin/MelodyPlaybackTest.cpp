@@ -66,6 +66,30 @@ TEST (MelodyPlayback, StepsStartAndEndOnTheirSamplesForAnyBlockSize)
     }
 }
 
+TEST (MelodyPlayback, SwingDelaysOddStepsAndThePhraseLoopsOnItsLength)
+{
+    MelodyRig rig;
+    auto m = alternating();
+    m.length = 16;
+    m.swing = 60; // odd steps 0.15 quarter note (3600 samples) late
+    startMelody (rig, m);
+    rig.render (16 * sixteenth + 2 * sixteenth + 1);
+
+    const std::vector<VoiceEvent> firstSteps {
+        { 0, Kind::start, 48 },
+        { gateSamples, Kind::release, 48 },
+        { sixteenth + 3600, Kind::start, 51 },
+        { 2 * sixteenth, Kind::release, 51 }, // cut at the next, unswung onset
+        { 2 * sixteenth, Kind::start, 48 },
+    };
+    EXPECT_EQ (between (rig.log, 0, 2 * sixteenth + 1), firstSteps);
+    const std::vector<VoiceEvent> secondLoop { { 16 * sixteenth, Kind::release, 51 }, // step 15, cut at the loop end
+                                               { 16 * sixteenth, Kind::start, 48 }, { 16 * sixteenth + gateSamples, Kind::release, 48 },
+                                               { 17 * sixteenth + 3600, Kind::start, 51 } };
+    EXPECT_EQ (between (rig.log, 16 * sixteenth - 1, 17 * sixteenth + 3601), secondLoop);
+    EXPECT_EQ (rig.processor.displayStep.load(), 2);
+}
+
 TEST (MelodyPlayback, MelodyModeBypassesTheEngineMovementAndPlaysStepVelocities)
 {
     MelodyRig rig;
