@@ -47,4 +47,5 @@ int fail (const juce::String& message); // prints the message, returns Exit::fai
 
 int render (Args& args);
 int presets (Args& args);
+int exportMidi (Args& args);
 } // namespace cli
