@@ -136,9 +136,12 @@ bool KelvaneProcessor::setMelody (const kv::Melody& melody)
     return true;
 }
 
+// The markers belong to the audio thread: the restart is requested here and carried
+// out at the start of the next block.
 void KelvaneProcessor::resetPhrase()
 {
-    resetMelodyMarkers (true);
+    displayStep = -1;
+    phraseResetRequested = true;
 }
 
 void KelvaneProcessor::resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept
@@ -221,6 +224,8 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     currentStepIndex = -1;                         // the phrase or these settings may change now
 
     const bool resetNow = resetRequested.exchange (false);
+    if (phraseResetRequested.exchange (false))
+        resetMelodyMarkers (true);
 
     if (melodyLock.tryEnter())
     {

@@ -71,6 +71,7 @@ public:
     std::atomic<bool> melodyPlaying { false };
     std::atomic<int> displayStep { -1 };
     std::atomic<int> melodyVersion { 0 };
+    std::atomic<bool> phraseResetRequested { false };
 
     // Audio thread only; public so tests can inspect the synthesizer between blocks.
     kv::Engine engine;
