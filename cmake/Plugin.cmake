@@ -69,9 +69,11 @@ target_link_libraries(Kelvane
     PUBLIC
         kelvane_core)
 get_target_property(KELVANE_JUCE_MODULE_PATH juce::juce_core INTERFACE_JUCE_MODULE_PATH)
-target_include_directories(Kelvane SYSTEM INTERFACE
+target_include_directories(Kelvane SYSTEM PUBLIC
     "${KELVANE_JUCE_MODULE_PATH}"
     "$<TARGET_PROPERTY:Kelvane,JUCE_GENERATED_SOURCES_DIRECTORY>")
+# Our own sources in this target get the project's warnings; JUCE's module sources do not.
+set_source_files_properties(${KELVANE_SHELL_SOURCES} PROPERTIES COMPILE_OPTIONS "${KELVANE_WARNINGS}")
 foreach(module IN LISTS KELVANE_JUCE_MODULES)
     target_compile_definitions(Kelvane INTERFACE $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()

@@ -1,4 +1,5 @@
 #include "PluginProcessor.h"
+#include "MelodyPlayback.h"
 
 #include <cmath>
 
@@ -135,14 +136,17 @@ bool KelvaneProcessor::setMelody (const kv::Melody& melody)
     return true;
 }
 
+// The markers belong to the audio thread: the restart is requested here and carried
+// out at the start of the next block.
 void KelvaneProcessor::resetPhrase()
 {
-    resetMelodyMarkers (true);
+    displayStep = -1;
+    phraseResetRequested = true;
 }
 
 void KelvaneProcessor::resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept
 {
-    lastMelodyStep = -1;
+    lastMelodyStep = noMelodyStep;
     tieOpen = false;
     melodySilent = true;
     if (alsoDisplayAndBeat)
@@ -216,12 +220,12 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         raw[i] = rawParameters[i]->load (std::memory_order_relaxed);
     kv::fromValues (raw, engine.params);
 
-    melodyArp.mode = (int) raw[23];
-    melodyArp.rate = (int) raw[24];
-    melodyArp.octaves = (int) raw[(size_t) kv::pidx::arpOctaves] + 1;
-    melodyArp.gate = raw[18];
+    melodyArp = kv::melodyArpFrom (engine.params); // before the melody overrides below
+    currentStepIndex = -1;                         // the phrase or these settings may change now
 
     const bool resetNow = resetRequested.exchange (false);
+    if (phraseResetRequested.exchange (false))
+        resetMelodyMarkers (true);
 
     if (melodyLock.tryEnter())
     {
@@ -260,20 +264,27 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         melodyHeldByStop = false;
     }
 
-    // Host clock.
+    // Host clock. A tempo or position counts only when the host gives one: without a
+    // tempo the melody plays at its own, without a position the clocks run freely.
     double tempo = 145.0, ppq = 0.0;
-    bool playing = false, tempoValid = true, ppqValid = true;
+    bool playing = false, tempoValid = false, ppqValid = false;
     if (auto* head = getPlayHead())
     {
         if (const auto position = head->getPosition())
         {
-            tempo = position->getBpm().orFallback (145.0);
-            ppq = position->getPpqPosition().orFallback (0.0);
+            if (const auto bpm = position->getBpm())
+            {
+                tempo = *bpm;
+                tempoValid = isValidTempo (tempo);
+            }
+            if (const auto hostPpq = position->getPpqPosition())
+            {
+                ppq = *hostPpq;
+                ppqValid = std::isfinite (ppq) && std::abs (ppq) < 1.0e9;
+            }
             playing = position->getIsPlaying();
         }
     }
-    tempoValid = isValidTempo (tempo);
-    ppqValid = std::isfinite (ppq) && std::abs (ppq) < 1.0e9;
 
     if (playingMelody)
     {
@@ -289,7 +300,10 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         if (ppqValid && playing)
         {
             melodyHeldByStop = false;
-            const double drift = std::max (tempo, 20.0) * 2.5 / (60.0 * sampleRate);
+            // Two and a half samples of drift is rounding, more is a jump. A tempo that
+            // is not a number would make every jump look like rounding.
+            const double jumpTempo = std::isfinite (tempo) ? std::max (tempo, 20.0) : 145.0;
+            const double drift = jumpTempo * 2.5 / (60.0 * sampleRate);
             if (std::abs (melodyBeat - ppq) > drift)
             {
                 engine.panic (kv::Engine::melodyChannel, false);

@@ -11,6 +11,7 @@
 
 #include "Engine.h"
 #include "Melody.h"
+#include "MelodyPlayback.h"
 #include "FactoryBank.h"
 #include "Params.h"
 #include "ScreenKeyboardQueue.h"
@@ -19,6 +20,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 class KelvaneProcessor : public juce::AudioProcessor
 {
@@ -75,6 +77,7 @@ public:
     std::atomic<bool> melodyPlaying { false };
     std::atomic<int> displayStep { -1 };
     std::atomic<int> melodyVersion { 0 };
+    std::atomic<bool> phraseResetRequested { false };
 
     // Audio thread only; public so tests can inspect the synthesizer between blocks.
     kv::Engine engine;
@@ -99,10 +102,31 @@ private:
     bool melodySilent = true;
     double melodyBeat = 0.0;
     double sampleRate = 48000.0;
-    int64_t lastMelodyStep = -1;
+    int64_t lastMelodyStep = noMelodyStep;
     kv::MelodyArp melodyArp;
     bool wasHostPlaying = false;
     bool melodyHeldByStop = false;
+
+    // ---- Melody Lab playback and MIDI export ----
+public:
+    // Standard MIDI files (type 0, 960 ticks per quarter note) written through a
+    // temporary file that replaces `file` only when complete; false leaves no file.
+    // Message thread. The phrase as it plays, with the current arpeggiator settings:
+    bool exportMelody (const juce::File& file);
+    // The current sound's sequence or single-root arpeggio on `rootNote` at `bpm`:
+    bool exportFactoryMidi (const juce::File& file, int rootNote, int bpm) const;
+    // `lastMelodyStep` when no step has started since the last phrase reset. Not -1:
+    // a host pre-roll reaches step -1 of the loop before the phrase start.
+    static constexpr int64_t noMelodyStep = std::numeric_limits<int64_t>::min();
+    // The parameter values as the block callback turns them into the engine's record.
+    kv::Params currentParams() const noexcept;
+
+private:
+    // Timing of the step under the melody clock, computed once per step and block
+    // (the phrase and the arpeggiator settings change only between blocks).
+    kv::PlayedStep currentStep;
+    int currentStepIndex = -1;
+    // ---- end of Melody Lab playback and MIDI export ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneProcessor)
 };

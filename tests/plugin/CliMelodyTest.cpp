@@ -78,8 +78,10 @@ TEST (CliMelody, XmlIsTheStoredText)
 
 TEST (CliMelody, RefusesInvalidRecordsAndBadArguments)
 {
-    for (const char* invalid : { "--length 48", "--seed 0", "--tempo 39", "--key 12", "--then-mutate 0", "--seed 4294967296" })
+    for (const char* invalid : { "--length 48", "--seed 0", "--tempo 39", "--key 12", "--then-mutate 0" })
         EXPECT_EQ (cli (invalid).exitCode, 1) << invalid;
-    for (const char* bad : { "--key", "--key x", "--seed 1.5", "--octave 1 --octave 2", "--colour 3", "stray" })
+    // A seed that a 32-bit record cannot hold is a usage error, as in the other melody commands.
+    for (const char* bad : { "--key", "--key x", "--seed 1.5", "--seed 4294967296", "--seed -1", "--octave 1 --octave 2",
+                             "--colour 3", "stray" })
         EXPECT_EQ (cli (bad).exitCode, 2) << bad;
 }

@@ -54,4 +54,5 @@ std::string melodyJson (const kv::Melody& melody);
 int render (Args& args);
 int melody (Args& args);
 int presets (Args& args);
+int exportMidi (Args& args);
 } // namespace cli

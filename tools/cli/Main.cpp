@@ -16,11 +16,16 @@ struct Command
 
 const Command commands[] {
     { "render", cli::render, "render --out FILE.wav [--program P] [--set ID=VALUE ...] [--notes S:N:V:L[:C],... | --midi FILE.mid]\n"
-                             "       [--sample-rate SR] [--block N] [--tempo BPM] [--seconds S] [--stopped] [--no-playhead] [--plugin PATH.vst3]" },
+                             "       [--sample-rate SR] [--block N] [--tempo BPM] [--seconds S] [--stopped] [--no-playhead] [--plugin PATH.vst3]\n"
+                             "       [--melody-on [melody settings, with --melody-tempo for the phrase's tempo] [--then-mutate SEED2]]" },
     { "melody", cli::melody, "melody [--key K] [--octave O] [--scale S] [--harmony H] [--progression P] [--length L] [--style S]\n"
                              "       [--range R] [--density D] [--accents A] [--slides S] [--gate G] [--swing S] [--tempo BPM]\n"
                              "       [--seed SEED] [--then-mutate SEED2] [--xml]" },
     { "presets", cli::presets, "presets   (the factory bank as JSON, bank order)" },
+    { "export-midi", cli::exportMidi, "export-midi --out FILE.mid [melody settings] [--then-mutate SEED2] [--arp 0..2 --arp-rate 0..3 --arp-octaves 1..3 --arp-gate G]\n"
+                                      "       export-midi --out FILE.mid --factory PROGRAM --root NOTE --bpm BPM\n"
+                                      "       melody settings: --key --octave --scale --harmony --progression --length --style --range\n"
+                                      "       --density --accents --slides --gate --swing --tempo --seed" },
 };
 
 void printUsage()

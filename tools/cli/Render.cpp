@@ -2,6 +2,7 @@
 // writes a 32-bit float stereo WAV.
 
 #include "Cli.h"
+#include "MelodyFlags.h"
 #include "OfflineHost.h"
 #include "PluginProcessor.h"
 
@@ -86,6 +87,9 @@ int render (Args& args)
     settings.playing = ! args.flag ("--stopped");
     settings.withPlayHead = ! args.flag ("--no-playhead");
     const auto pluginPath = args.text ("--plugin");
+    const bool melodyOn = args.flag ("--melody-on");
+    // The phrase's own tempo is --melody-tempo: --tempo is the host's.
+    const auto melody = melodyOn ? std::optional<kv::Melody> (melodyFromFlags (args, "--melody-tempo")) : std::nullopt;
     args.finish();
 
     if (! out)
@@ -102,6 +106,8 @@ int render (Args& args)
         throw UsageError { "--seconds must be 0..3600" };
     if (program < 0 || program >= kv::numPresets)
         throw UsageError { "--program must be 0.." + std::to_string (kv::numPresets - 1) };
+    if (melodyOn && pluginPath)
+        throw UsageError { "--melody-on drives the linked processor; it cannot reach a bundle given with --plugin" };
 
     std::vector<std::pair<juce::String, float>> values;
     for (const auto& s : sets)
@@ -156,6 +162,14 @@ int render (Args& args)
         const auto range = juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew);
         const float normalised = spec.isChoice() ? value / std::max (1.0f, spec.maximum) : range.convertTo0to1 (value);
         parameter->setValueNotifyingHost (normalised);
+    }
+
+    if (melody)
+    {
+        auto* kelvane = dynamic_cast<KelvaneProcessor*> (processor.get());
+        if (kelvane == nullptr || ! kelvane->setMelody (*melody))
+            return fail ("the melody settings do not make a valid phrase");
+        kelvane->melodyPlaying = true; // before the first block, and never switched off here
     }
 
     const auto started = std::chrono::steady_clock::now();
