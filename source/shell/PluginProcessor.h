@@ -22,6 +22,11 @@
 #include <cstring>
 #include <limits>
 
+namespace kv
+{
+enum class StateRefusal; // StateReader.h
+}
+
 class KelvaneProcessor : public juce::AudioProcessor
 {
 public:
@@ -52,10 +57,11 @@ public:
     void setStateInformation (const void* data, int sizeInBytes) override;
 
     // State and patch files (message thread or the host's state thread). A refused
-    // state or file returns false and changes nothing.
-    bool restorePatch (const void* data, int size);
+    // state or file returns false and changes nothing; `why`, when given, receives the
+    // rule it broke.
+    bool restorePatch (const void* data, int size, kv::StateRefusal* why = nullptr);
     bool savePatchFile (const juce::File& file);
-    bool loadPatchFile (const juce::File& file);
+    bool loadPatchFile (const juce::File& file, kv::StateRefusal* why = nullptr);
 
     // Melody hand-over (message thread).
     kv::Melody getMelody();

@@ -69,10 +69,10 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     restorePatch (data, sizeInBytes);
 }
 
-bool KelvaneProcessor::restorePatch (const void* data, int size)
+bool KelvaneProcessor::restorePatch (const void* data, int size, kv::StateRefusal* why)
 {
     kv::RestoredState restored;
-    if (! kv::readState (data, size, parameters.state.getType(), restored))
+    if (! kv::readState (data, size, parameters.state.getType(), restored, why))
         return false;
 
     // replaceState shares the tree and flushes its own (possibly moved) values into it.
@@ -109,17 +109,24 @@ bool KelvaneProcessor::savePatchFile (const juce::File& file)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool KelvaneProcessor::loadPatchFile (const juce::File& file)
+bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::StateRefusal* why)
 {
-    const auto size = file.getSize();
-    if (size < 1 || size > kv::maxPatchFileBytes)
+    const auto refuse = [why] (kv::StateRefusal refusal) {
+        if (why != nullptr)
+            *why = refusal;
         return false;
+    };
+    const auto size = file.getSize();
+    if (size > kv::maxPatchFileBytes)
+        return refuse (kv::StateRefusal::tooLarge);
+    if (size < 1)
+        return refuse (kv::StateRefusal::unreadable);
 
     juce::FileInputStream in (file);
     if (in.failedToOpen())
-        return false;
+        return refuse (kv::StateRefusal::unreadable);
     juce::MemoryBlock data ((size_t) size);
     if (in.read (data.getData(), (int) size) != (int) size || ! in.isExhausted())
-        return false;
-    return restorePatch (data.getData(), (int) size);
+        return refuse (kv::StateRefusal::unreadable);
+    return restorePatch (data.getData(), (int) size, why);
 }

@@ -9,6 +9,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <iterator>
 
 namespace kv
 {
@@ -43,35 +44,37 @@ bool blobTextLooksSane (const void* data, int size)
 
 // Each child a PARAM with exactly an id and a value; ids known and unique; values
 // finite numbers inside their range, whole for choices. Fills `seen` with row indices.
-bool readParams (const juce::ValueTree& tree, std::array<bool, numParams>& seen)
+StateRefusal readParams (const juce::ValueTree& tree, std::array<bool, numParams>& seen)
 {
     seen.fill (false);
     for (const auto& child : tree)
     {
         if (child.getType() != paramType || child.getNumChildren() != 0 || child.getNumProperties() != 2)
-            return false;
+            return StateRefusal::unexpectedContent;
         const auto* id = child.getPropertyPointer (idId);
         const auto* value = child.getPropertyPointer (valueId);
         if (id == nullptr || value == nullptr)
-            return false;
+            return StateRefusal::unexpectedContent;
         const auto idText = storedText (*id);
         const int index = idText ? paramIndex (idText->toStdString()) : -1;
-        if (index < 0 || seen[(size_t) index])
-            return false;
+        if (index < 0)
+            return StateRefusal::unknownId;
+        if (seen[(size_t) index])
+            return StateRefusal::duplicatedId;
         seen[(size_t) index] = true;
 
         const auto valueText = storedText (*value);
         const auto number = valueText ? readNumberText (*valueText) : std::nullopt;
         if (! number)
-            return false;
+            return StateRefusal::valueOutOfRange;
         const auto& spec = specs[(size_t) index];
         const float v = (float) *number;
         if (! std::isfinite (v) || v < spec.minimum || v > spec.maximum)
-            return false;
+            return StateRefusal::valueOutOfRange;
         if (spec.isChoice() && v != std::floor (v))
-            return false;
+            return StateRefusal::valueOutOfRange;
     }
-    return true;
+    return StateRefusal::none;
 }
 
 // Returns the number of parameters stored by the schema the tree claims, after
@@ -139,18 +142,39 @@ bool readProgram (const juce::ValueTree& tree, int& program)
 }
 } // namespace
 
-bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result)
+const char* refusalName (StateRefusal refusal) noexcept
 {
+    static constexpr const char* names[] {
+        "accepted",         "unreadable",      "too large",          "wrong type",       "unexpected content",
+        "unknown id",       "duplicated id",   "value out of range", "program unreadable", "version mismatch",
+        "melody invalid",
+    };
+    static_assert (std::size (names) == (size_t) StateRefusal::melodyInvalid + 1, "one name per refusal");
+    const auto index = (size_t) refusal;
+    return index < std::size (names) ? names[index] : "refused";
+}
+
+bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result, StateRefusal* why)
+{
+    const auto refuse = [why] (StateRefusal refusal) {
+        if (why != nullptr)
+            *why = refusal;
+        return false;
+    };
     if (! blobTextLooksSane (data, size))
-        return false;
+        return refuse (StateRefusal::unreadable);
     const auto xml = juce::AudioProcessor::getXmlFromBinary (data, size);
+    if (xml == nullptr)
+        return refuse (StateRefusal::unreadable);
     // Tag names compare exactly (hasTagName would also take "kelvane").
-    if (xml == nullptr || xml->getTagName() != stateType.toString() || ! isPlainTree (*xml))
-        return false;
+    if (xml->getTagName() != stateType.toString())
+        return refuse (StateRefusal::wrongType);
+    if (! isPlainTree (*xml))
+        return refuse (StateRefusal::unexpectedContent);
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (! onlyKnownProperties (tree))
-        return false;
+        return refuse (StateRefusal::unexpectedContent);
 
     Melody melody;
     melody.generate (false);
@@ -158,25 +182,27 @@ bool readState (const void* data, int size, const juce::Identifier& stateType, R
     {
         const auto text = storedText (*stored);
         if (! text || ! readMelodyXml (*text, melody))
-            return false;
+            return refuse (StateRefusal::melodyInvalid);
     }
 
     std::array<bool, numParams> seen {};
-    if (! readParams (tree, seen))
-        return false;
+    if (const auto refusal = readParams (tree, seen); refusal != StateRefusal::none)
+        return refuse (refusal);
     const int stored = storedParamCount (tree, seen);
     if (stored == 0)
-        return false;
+        return refuse (StateRefusal::versionMismatch);
 
     int program = 0;
     if (! readProgram (tree, program))
-        return false;
+        return refuse (StateRefusal::badProgram);
 
     if (stored < numParams)
         appendDefaults (tree, stored);
     result.tree = tree;
     result.melody = melody;
     result.program = program;
+    if (why != nullptr)
+        *why = StateRefusal::none;
     return true;
 }
 } // namespace kv

@@ -20,5 +20,26 @@ struct RestoredState
     int program = 0;      // already limited to the factory bank
 };
 
-bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result);
+// Why a state or patch file was refused: the first rule it broke.
+enum class StateRefusal
+{
+    none,
+    unreadable,        // no file, an empty or cut-off blob, or text that is not our XML
+    tooLarge,          // a patch file above maxPatchFileBytes
+    wrongType,         // the root element is not the state type
+    unexpectedContent, // an attribute or element a state never holds
+    unknownId,
+    duplicatedId,
+    valueOutOfRange, // not a finite number within the range, or not whole for a choice
+    badProgram,
+    versionMismatch, // the parameters stored do not match the schema version claimed
+    melodyInvalid,
+};
+
+// A short lower-case name of the rule, for messages ("value out of range").
+const char* refusalName (StateRefusal refusal) noexcept;
+
+// `why`, when given, receives the rule that refused the state (StateRefusal::none on success).
+bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result,
+                StateRefusal* why = nullptr);
 } // namespace kv
