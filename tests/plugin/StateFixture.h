@@ -15,6 +15,15 @@ inline juce::MemoryBlock blobOf (const juce::XmlElement& xml)
     return blob;
 }
 
+// The checked-in state of an older schema (1..4), as that version wrote it.
+inline std::unique_ptr<juce::XmlElement> historicalState (int schema)
+{
+    const auto file = juce::File (KELVANE_TEST_DATA).getChildFile ("state-schema" + juce::String (schema) + ".xml");
+    return juce::parseXML (file);
+}
+
+inline juce::XmlElement* param (juce::XmlElement& xml, const char* id) { return xml.getChildByAttribute ("id", id); }
+
 inline juce::MemoryBlock stateOf (KelvaneProcessor& p)
 {
     juce::MemoryBlock blob;

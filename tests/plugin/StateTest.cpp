@@ -31,15 +31,7 @@ kv::Melody defaultPhrase()
     return m;
 }
 
-std::unique_ptr<juce::XmlElement> historicalState (int schema)
-{
-    const auto file = juce::File (KELVANE_TEST_DATA).getChildFile ("state-schema" + juce::String (schema) + ".xml");
-    return juce::parseXML (file);
-}
-
 using XmlDamage = std::function<void (juce::XmlElement&)>;
-
-juce::XmlElement* param (juce::XmlElement& xml, const char* id) { return xml.getChildByAttribute ("id", id); }
 } // namespace
 
 TEST (PluginState, RoundTripRestoresParametersProgramAndPhraseAndSwitchesMelodyOff)

@@ -55,4 +55,6 @@ int render (Args& args);
 int melody (Args& args);
 int presets (Args& args);
 int exportMidi (Args& args);
+int patchInfo (Args& args);
+int patchSave (Args& args);
 } // namespace cli

@@ -15,9 +15,10 @@ struct Command
 };
 
 const Command commands[] {
-    { "render", cli::render, "render --out FILE.wav [--program P] [--set ID=VALUE ...] [--notes S:N:V:L[:C],... | --midi FILE.mid]\n"
+    { "render", cli::render, "render --out FILE.wav [--program P | --patch FILE.kvpatch] [--set ID=VALUE ...] [--notes S:N:V:L[:C],... | --midi FILE.mid]\n"
                              "       [--sample-rate SR] [--block N] [--tempo BPM] [--seconds S] [--stopped] [--no-playhead] [--plugin PATH.vst3]\n"
-                             "       [--melody-on [melody settings, with --melody-tempo for the phrase's tempo] [--then-mutate SEED2]]" },
+                             "       [--melody-on [melody settings, with --melody-tempo for the phrase's tempo] [--then-mutate SEED2]]\n"
+                             "       (with --patch, --melody-on plays the patch's own phrase)" },
     { "melody", cli::melody, "melody [--key K] [--octave O] [--scale S] [--harmony H] [--progression P] [--length L] [--style S]\n"
                              "       [--range R] [--density D] [--accents A] [--slides S] [--gate G] [--swing S] [--tempo BPM]\n"
                              "       [--seed SEED] [--then-mutate SEED2] [--xml]" },
@@ -26,6 +27,8 @@ const Command commands[] {
                                       "       export-midi --out FILE.mid --factory PROGRAM --root NOTE --bpm BPM\n"
                                       "       melody settings: --key --octave --scale --harmony --progression --length --style --range\n"
                                       "       --density --accents --slides --gate --swing --tempo --seed" },
+    { "patch-info", cli::patchInfo, "patch-info FILE.kvpatch   (program, the 86 values and the phrase as JSON; a refused patch exits 1)" },
+    { "patch-save", cli::patchSave, "patch-save FILE.kvpatch [--program P] [--set ID=VALUE ...] [melody settings] [--then-mutate SEED2]" },
 };
 
 void printUsage()

@@ -4,6 +4,8 @@
 #include "Cli.h"
 #include "MelodyFlags.h"
 #include "OfflineHost.h"
+#include "ParameterSets.h"
+#include "PatchFiles.h"
 #include "PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -75,8 +77,10 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 int render (Args& args)
 {
     const auto out = args.text ("--out");
-    const int program = args.integer ("--program").value_or (0);
-    const auto sets = args.all ("--set");
+    const auto programFlag = args.integer ("--program");
+    const int program = programFlag.value_or (0);
+    const auto patchPath = args.text ("--patch");
+    const auto sets = parameterSets (args);
     const auto midiPath = args.text ("--midi");
     const auto notes = args.text ("--notes");
     host::RenderSettings settings;
@@ -88,8 +92,10 @@ int render (Args& args)
     settings.withPlayHead = ! args.flag ("--no-playhead");
     const auto pluginPath = args.text ("--plugin");
     const bool melodyOn = args.flag ("--melody-on");
-    // The phrase's own tempo is --melody-tempo: --tempo is the host's.
-    const auto melody = melodyOn ? std::optional<kv::Melody> (melodyFromFlags (args, "--melody-tempo")) : std::nullopt;
+    // The phrase's own tempo is --melody-tempo: --tempo is the host's. A patch brings
+    // its own phrase, so with --patch the settings flags are left over and refused.
+    const bool phraseFromFlags = melodyOn && ! patchPath;
+    const auto melody = phraseFromFlags ? std::optional<kv::Melody> (melodyFromFlags (args, "--melody-tempo")) : std::nullopt;
     args.finish();
 
     if (! out)
@@ -108,25 +114,12 @@ int render (Args& args)
         throw UsageError { "--program must be 0.." + std::to_string (kv::numPresets - 1) };
     if (melodyOn && pluginPath)
         throw UsageError { "--melody-on drives the linked processor; it cannot reach a bundle given with --plugin" };
-
-    std::vector<std::pair<juce::String, float>> values;
-    for (const auto& s : sets)
-    {
-        const auto text = juce::String (s);
-        const auto id = text.upToFirstOccurrenceOf ("=", false, false);
-        const auto valueText = text.fromFirstOccurrenceOf ("=", false, false).trim();
-        const int index = kv::paramIndex (id.toStdString());
-        if (! text.contains ("=") || index < 0)
-            throw UsageError { "--set needs ID=VALUE with a known parameter id, not '" + s + "'" };
-        char* end = nullptr;
-        const double v = std::strtod (valueText.toRawUTF8(), &end);
-        if (valueText.isEmpty() || *end != '\0' || ! std::isfinite (v))
-            throw UsageError { "--set " + id.toStdString() + " needs a number" };
-        const auto& spec = kv::specs[(size_t) index];
-        if (v < spec.minimum || v > spec.maximum)
-            throw UsageError { "--set " + id.toStdString() + " must be within " + std::to_string (spec.minimum) + ".." + std::to_string (spec.maximum) };
-        values.emplace_back (id, (float) v);
-    }
+    // A patch is the whole sound, program included; and only the linked processor can
+    // be asked whether it took a patch.
+    if (patchPath && programFlag)
+        throw UsageError { "give --patch or --program, not both" };
+    if (patchPath && pluginPath)
+        throw UsageError { "--patch loads into the linked processor; it cannot reach a bundle given with --plugin" };
 
     std::vector<host::TimedEvent> events;
     if (notes)
@@ -152,25 +145,24 @@ int render (Args& args)
         processor = std::make_unique<KelvaneProcessor>();
     }
 
-    processor->setCurrentProgram (program);
-    for (const auto& [id, value] : values)
+    auto* kelvane = dynamic_cast<KelvaneProcessor*> (processor.get());
+    if (patchPath)
     {
-        auto* parameter = host::findParameter (*processor, id);
-        if (parameter == nullptr)
-            return fail ("the plug-in has no parameter " + id);
-        const auto& spec = kv::specs[(size_t) kv::paramIndex (id.toStdString())];
-        const auto range = juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew);
-        const float normalised = spec.isChoice() ? value / std::max (1.0f, spec.maximum) : range.convertTo0to1 (value);
-        parameter->setValueNotifyingHost (normalised);
+        if (kelvane == nullptr || ! loadPatchOrReport (*kelvane, fileArgument (*patchPath)))
+            return failed;
     }
+    else
+    {
+        processor->setCurrentProgram (program);
+    }
+    juce::String missing;
+    if (! applyParameterSets (*processor, sets, missing))
+        return fail ("the plug-in has no parameter " + missing);
 
-    if (melody)
-    {
-        auto* kelvane = dynamic_cast<KelvaneProcessor*> (processor.get());
-        if (kelvane == nullptr || ! kelvane->setMelody (*melody))
-            return fail ("the melody settings do not make a valid phrase");
+    if (melody && (kelvane == nullptr || ! kelvane->setMelody (*melody)))
+        return fail ("the melody settings do not make a valid phrase");
+    if (melodyOn && kelvane != nullptr)
         kelvane->melodyPlaying = true; // before the first block, and never switched off here
-    }
 
     const auto started = std::chrono::steady_clock::now();
     const auto audio = host::render (*processor, events, settings);
