@@ -2,6 +2,7 @@
 
 #include "CliRunner.h"
 #include "StateFixture.h"
+#include "StateReader.h"
 
 #include <functional>
 
@@ -95,7 +96,7 @@ void expectInfoShows (const CliRun& run, KelvaneProcessor& expected, const char*
 
     const auto& melody = json["melody"];
     const auto phrase = expected.getMelody();
-    EXPECT_EQ ((int64_t) melody["seed"], (int64_t) phrase.seed) << what;
+    EXPECT_EQ ((juce::int64) melody["seed"], (juce::int64) phrase.seed) << what;
     EXPECT_EQ ((int) melody["length"], phrase.length) << what;
     ASSERT_EQ (melody["steps"].size(), kv::Melody::maxSteps) << what;
     for (int i = 0; i < kv::Melody::maxSteps; ++i)
