@@ -6,12 +6,12 @@
 #include <juce_core/juce_core.h>
 
 #include <csignal>
-#include <string>
-#include <vector>
 #include <fcntl.h>
 #include <spawn.h>
+#include <string>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 extern char** environ;
 
