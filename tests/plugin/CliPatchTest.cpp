@@ -10,35 +10,9 @@ using namespace testing_support;
 
 namespace
 {
-struct CliPatch : ::testing::Test
+struct CliPatch : ScratchFolder
 {
-    juce::TemporaryFile folderName;
-    juce::File folder;
-
-    void SetUp() override
-    {
-        folder = folderName.getFile();
-        ASSERT_TRUE (folder.createDirectory());
-    }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::File write (const juce::String& name, const juce::MemoryBlock& data)
-    {
-        const auto file = folder.getChildFile (name);
-        EXPECT_TRUE (file.create());
-        EXPECT_TRUE (data.isEmpty() || file.replaceWithData (data.getData(), data.getSize()));
-        return file;
-    }
-
-    juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
 };
-
-juce::MemoryBlock fileBytes (const juce::File& f)
-{
-    juce::MemoryBlock data;
-    f.loadFileAsData (data);
-    return data;
-}
 
 CliRun patchInfo (const juce::File& file) { return runCli ({ "patch-info", file.getFullPathName() }); }
 
@@ -78,7 +52,7 @@ void setUpLikeTheFlags (KelvaneProcessor& p)
 {
     p.setCurrentProgram (17);
     for (const auto& e : edits)
-        setPlain (p, e.id, e.value);
+        setParameter (p, e.id, e.value);
     ASSERT_TRUE (p.setMelody (phraseOfFlags()));
 }
 
@@ -120,7 +94,7 @@ TEST_F (CliPatch, SavedPatchIsTheHostStateAndReadsBackExactly)
 
     KelvaneProcessor expected;
     setUpLikeTheFlags (expected);
-    EXPECT_EQ (fileBytes (file), stateOf (expected));
+    EXPECT_EQ (ScratchFolder::read (file), stateOf (expected));
 
     const auto info = patchInfo (file);
     expectInfoShows (info, expected, "saved patch");
@@ -143,7 +117,7 @@ TEST_F (CliPatch, SaveWithoutSettingsIsAFreshProcessorsStateAndReplacesAnOlderFi
     ASSERT_TRUE (file.replaceWithText ("an older patch"));
     ASSERT_EQ (runCli ({ "patch-save", file.getFullPathName() }).exitCode, 0);
     KelvaneProcessor fresh;
-    EXPECT_EQ (fileBytes (file), stateOf (fresh));
+    EXPECT_EQ (ScratchFolder::read (file), stateOf (fresh));
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1) << "no temporary file is left behind";
 }
 
@@ -311,7 +285,7 @@ TEST_F (CliPatch, RenderPlaysThePatchAsTheSameSettingsWouldSound)
     fromFlags.addArray (common);
     ASSERT_EQ (runCli (fromPatch).exitCode, 0);
     ASSERT_EQ (runCli (fromFlags).exitCode, 0);
-    EXPECT_EQ (fileBytes (folder.getChildFile ("patch.wav")), fileBytes (folder.getChildFile ("flags.wav")));
+    EXPECT_EQ (ScratchFolder::read (folder.getChildFile ("patch.wav")), ScratchFolder::read (folder.getChildFile ("flags.wav")));
 
     // With MELODY ON the patch plays its own phrase; values given beside it still apply.
     auto phraseFromPatch = juce::StringArray { "render", "--out", path ("patch-melody.wav"), "--patch", path ("lead.kvpatch"),
@@ -321,7 +295,7 @@ TEST_F (CliPatch, RenderPlaysThePatchAsTheSameSettingsWouldSound)
     phraseFromFlags.addArray (phraseFlags);
     ASSERT_EQ (runCli (phraseFromPatch).exitCode, 0);
     ASSERT_EQ (runCli (phraseFromFlags).exitCode, 0);
-    EXPECT_EQ (fileBytes (folder.getChildFile ("patch-melody.wav")), fileBytes (folder.getChildFile ("flags-melody.wav")));
+    EXPECT_EQ (ScratchFolder::read (folder.getChildFile ("patch-melody.wav")), ScratchFolder::read (folder.getChildFile ("flags-melody.wav")));
 }
 
 TEST_F (CliPatch, RenderRefusesABrokenPatchBeforeRenderingAndConflictingSources)

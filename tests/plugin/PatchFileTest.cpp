@@ -4,30 +4,14 @@ using namespace testing_support;
 
 namespace
 {
-struct PatchFolder : ::testing::Test
+struct PatchFolder : ScratchFolder
 {
-    juce::TemporaryFile folderName;
-    juce::File folder;
-
-    void SetUp() override
-    {
-        folder = folderName.getFile();
-        ASSERT_TRUE (folder.createDirectory());
-    }
-    void TearDown() override { folder.deleteRecursively(); }
-
-    juce::MemoryBlock read (const juce::File& f)
-    {
-        juce::MemoryBlock data;
-        f.loadFileAsData (data);
-        return data;
-    }
 };
 
 void makeDistinct (KelvaneProcessor& p)
 {
     p.setCurrentProgram (12);
-    setPlain (p, "resonance", 0.77f);
+    setParameter (p, "resonance", 0.77f);
     p.setMelody (unusualMelody());
 }
 } // namespace

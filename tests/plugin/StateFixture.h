@@ -3,6 +3,7 @@
 // everything a refused state must leave alone.
 
 #include "PluginProcessor.h"
+#include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -88,10 +89,34 @@ inline kv::Melody unusualMelody()
     return m;
 }
 
-inline void setPlain (KelvaneProcessor& p, const char* id, float value)
+// A temporary folder for tests that write files, removed afterwards.
+struct ScratchFolder : ::testing::Test
 {
-    auto* parameter = p.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
-}
+    juce::TemporaryFile folderName;
+    juce::File folder;
+
+    void SetUp() override
+    {
+        folder = folderName.getFile();
+        ASSERT_TRUE (folder.createDirectory());
+    }
+    void TearDown() override { folder.deleteRecursively(); }
+
+    static juce::MemoryBlock read (const juce::File& f)
+    {
+        juce::MemoryBlock data;
+        f.loadFileAsData (data);
+        return data;
+    }
+
+    juce::File write (const juce::String& name, const juce::MemoryBlock& data)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.create());
+        EXPECT_TRUE (data.isEmpty() || file.replaceWithData (data.getData(), data.getSize()));
+        return file;
+    }
+
+    juce::String path (const juce::String& name) const { return folder.getChildFile (name).getFullPathName(); }
+};
 } // namespace testing_support

@@ -15,11 +15,11 @@ struct EditedProcessor
     EditedProcessor()
     {
         p.setCurrentProgram (7);
-        setPlain (p, "cutoff", 1234.5f);
-        setPlain (p, "attack", 0.0173f);
-        setPlain (p, "filterEnv", -3.3f);
-        setPlain (p, "sequenceMode", 2.0f);
-        setPlain (p, "lfo2FM", kv::specs[85].maximum);
+        setParameter (p, "cutoff", 1234.5f);
+        setParameter (p, "attack", 0.0173f);
+        setParameter (p, "filterEnv", -3.3f);
+        setParameter (p, "sequenceMode", 2.0f);
+        setParameter (p, "lfo2FM", kv::specs[85].maximum);
         p.setMelody (unusualMelody());
     }
 };
