@@ -2,6 +2,8 @@
 // Small helpers shared by the delay-based effects: sample counts from times, the
 // flush that keeps decaying tails out of the denormal range, and linear taps.
 
+#include "Tanh.h"
+
 #include <cmath>
 
 namespace kv
@@ -20,22 +22,6 @@ inline int wholeSamples (double samples) noexcept
 inline float flushTiny (float x) noexcept
 {
     return std::abs (x) < 1.0e-20f ? 0.0f : x;
-}
-
-// Hyperbolic tangent of a float, formed in double from one exp: within an ulp of the
-// float result and several times faster than the library's float tanh.
-inline float fastTanh (float x) noexcept
-{
-    const double d = (double) x;
-    if (std::abs (d) < 0.01)
-    {
-        const double d2 = d * d;
-        return (float) (d * (1.0 - d2 * (1.0 / 3.0 - d2 * (2.0 / 15.0))));
-    }
-    if (std::abs (d) > 20.0) // also keeps exp away from overflow
-        return d > 0.0 ? 1.0f : -1.0f;
-    const double e = std::exp (2.0 * d);
-    return (float) ((e - 1.0) / (e + 1.0));
 }
 
 // Reads a circular line at a fractional position behind the write index.

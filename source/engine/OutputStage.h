@@ -63,8 +63,8 @@ public:
             }
         }
 
-        left = fastTanh (left * gainSmooth * gainDrive);
-        right = fastTanh (right * gainSmooth * gainDrive);
+        left = tanhFast (left * gainSmooth * gainDrive);
+        right = tanhFast (right * gainSmooth * gainDrive);
 
         widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)

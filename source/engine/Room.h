@@ -52,8 +52,8 @@ public:
         }
 
         const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-        lineA[(size_t) indexA] = flushTiny (fastTanh (decay * b + left));
-        lineB[(size_t) indexB] = flushTiny (fastTanh (decay * a + right));
+        lineA[(size_t) indexA] = flushTiny (tanhFast (decay * b + left));
+        lineB[(size_t) indexB] = flushTiny (tanhFast (decay * a + right));
         indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
         indexB = indexB + 1 == lengthB ? 0 : indexB + 1;
         outA = a;
@@ -118,7 +118,7 @@ public:
         {
             const auto kk = (size_t) k;
             const float input = (k % 2 == 0) ? left : right;
-            lines[kk][(size_t) writes[kk]] = flushTiny (fastTanh (0.5f * input + (m - t[k]) * decay));
+            lines[kk][(size_t) writes[kk]] = flushTiny (tanhFast (0.5f * input + (m - t[k]) * decay));
             writes[kk] = writes[kk] + 1 == lengths[kk] ? 0 : writes[kk] + 1;
         }
 

@@ -1,7 +1,7 @@
 #pragma once
-// tanh for the per-sample saturators (drive, comb feedback, the "Acid 24" stage).
-// Computed through one double exp, it agrees with std::tanh to the last float bit or
-// so, at a fraction of the cost of the float library routine.
+// tanh for the per-sample saturators (drive, comb feedback, the "Acid 24" stage, the
+// rooms and the output stage). Formed in double from one exp, it agrees with std::tanh
+// to about the last float bit, several times faster than the float library routine.
 
 #include <cmath>
 
@@ -9,13 +9,15 @@ namespace kv
 {
 inline float tanhFast (float x) noexcept
 {
-    if (std::abs (x) < 1.0e-9f)
-        return x; // tanh(x) == x in float here; also keeps signed zero
-    if (x > 20.0f)
-        return 1.0f;
-    if (x < -20.0f)
-        return -1.0f;
-    const double e = std::exp (2.0 * (double) x);
+    const double d = (double) x;
+    if (std::abs (d) < 0.01) // series: exact in float, and keeps signed zero
+    {
+        const double d2 = d * d;
+        return (float) (d * (1.0 - d2 * (1.0 / 3.0 - d2 * (2.0 / 15.0))));
+    }
+    if (std::abs (d) > 20.0) // also keeps exp away from overflow
+        return d > 0.0 ? 1.0f : -1.0f;
+    const double e = std::exp (2.0 * d);
     return (float) ((e - 1.0) / (e + 1.0));
 }
 } // namespace kv

@@ -156,11 +156,11 @@ TEST (OutputStage, FastTanhIsWithinAnUlpOfTheExactValue)
     float worst = 0.0f;
     for (float x = -30.0f; x <= 30.0f; x += 0.000731f)
     {
-        const float expected = (float) std::tanh ((double) x), got = kv::fastTanh (x);
+        const float expected = (float) std::tanh ((double) x), got = kv::tanhFast (x);
         const float ulp = std::nextafter (std::abs (expected), 2.0f) - std::abs (expected);
         worst = std::max (worst, std::abs (got - expected) / ulp);
     }
     for (float x : { 1.0e-30f, -1.0e-12f, 0.00999f, 0.01001f, 1.0e30f, -INFINITY })
-        EXPECT_NEAR (kv::fastTanh (x), std::tanh (x), std::abs (std::tanh (x)) * 2.0e-7f) << x;
+        EXPECT_NEAR (kv::tanhFast (x), std::tanh (x), std::abs (std::tanh (x)) * 2.0e-7f) << x;
     EXPECT_LE (worst, 1.0f);
 }
