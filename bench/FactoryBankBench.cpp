@@ -1,4 +1,4 @@
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,5 +1,5 @@
-#include "Engine.h"
-#include "MelodyPlayback.h"
+#include "engine/Engine.h"
+#include "melody/MelodyPlayback.h"
 
 #include <benchmark/benchmark.h>
 

@@ -30,15 +30,23 @@ if(TARGET Kelvane_LV2)
     set_target_properties(Kelvane_LV2 PROPERTIES PREFIX "")
 endif()
 
-file(GLOB KELVANE_SHELL_SOURCES CONFIGURE_DEPENDS
-    source/shell/*.cpp
-    source/editor/*.cpp
-    source/melody/io/*.cpp)
-list(REMOVE_ITEM KELVANE_SHELL_SOURCES
-    ${CMAKE_SOURCE_DIR}/source/shell/ParameterTable.cpp
-    ${CMAKE_SOURCE_DIR}/source/shell/Params.cpp)
+# The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
+# files, and the editor (its list lives beside it in source/editor/Sources.cmake).
+set(KELVANE_SHELL_SOURCES
+    source/shell/MelodyPlayback.cpp
+    source/shell/PluginProcessor.cpp
+    source/shell/PluginState.cpp
+    source/shell/ProcessorExport.cpp
+    source/shell/StateReader.cpp
+    source/melody/io/FactoryMidi.cpp
+    source/melody/io/MelodyMidi.cpp
+    source/melody/io/MelodyTree.cpp
+    source/melody/io/MidiFileWriting.cpp
+    source/melody/io/StrictText.cpp
+    source/melody/io/XmlLimits.cpp)
+include(source/editor/Sources.cmake)
+list(APPEND KELVANE_SHELL_SOURCES ${KELVANE_EDITOR_SOURCES})
 target_sources(Kelvane PRIVATE ${KELVANE_SHELL_SOURCES})
-target_include_directories(Kelvane PUBLIC source/shell source/editor source/melody/io)
 
 target_compile_definitions(Kelvane
     PUBLIC

@@ -2,7 +2,7 @@
 // embedded in the plug-in state. A refusal leaves the record untouched; an accepted
 // phrase is valid and reads back equal from what the writer makes of it.
 
-#include "MelodyTree.h"
+#include "melody/io/MelodyTree.h"
 
 #include <cstdlib>
 #include <cstring>

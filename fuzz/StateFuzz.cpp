@@ -4,8 +4,8 @@
 //   and written back identically, with identical parameter values.
 // Crashes, leaks and sanitizer reports are libFuzzer's to catch.
 
-#include "PluginProcessor.h"
-#include "StateReader.h"
+#include "shell/PluginProcessor.h"
+#include "shell/StateReader.h"
 
 #include <cstdlib>
 

@@ -3,9 +3,9 @@
 // classic saw and square (with a naive saw as the yardstick) and for every spectral
 // family at three wavetable positions. Usage: kelvane_aliasing [note] [sampleRate]
 
-#include "Oscillators.h"
-#include "SpectralTable.h"
-#include "VoiceOscillators.h"
+#include "engine/Oscillators.h"
+#include "engine/SpectralTable.h"
+#include "engine/VoiceOscillators.h"
 
 #include <cmath>
 #include <complex>

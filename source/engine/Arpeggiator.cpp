@@ -1,7 +1,7 @@
 // The arpeggiator's note for one clock step. It walks the held keys by the absolute
 // step number, so keys added or removed shift the position instead of restarting it.
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // Stereo chorus: two short lines read by taps that sweep around 14 ms (left) and
 // 17 ms (right), the right sweep a quarter cycle ahead. Lines sized in `prepare`.
 
-#include "EffectMath.h"
-#include "Params.h"
+#include "engine/EffectMath.h"
+#include "shell/Params.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,8 +2,8 @@
 // The voice's last two shaping stages: the comb resonator tuned to the note's period and
 // the drive shaper. Pure per-sample functions on a voice's own state; audio-safe.
 
-#include "Tanh.h"
-#include "Voice.h"
+#include "engine/Tanh.h"
+#include "engine/Voice.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // one-pole damping in the loop, feedback crossing sides so repeats alternate.
 // Host-synced lengths follow the tempo; everything is capped at 1.9 s.
 
-#include "EffectMath.h"
-#include "Params.h"
+#include "engine/EffectMath.h"
+#include "shell/Params.h"
 
 #include <algorithm>
 #include <vector>

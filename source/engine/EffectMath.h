@@ -2,7 +2,7 @@
 // Small helpers shared by the delay-based effects: sample counts from times, the
 // flush that keeps decaying tails out of the denormal range, and linear taps.
 
-#include "Tanh.h"
+#include "engine/Tanh.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "Effects.h"
+#include "engine/Effects.h"
 
 #include <cmath>
 

@@ -7,13 +7,13 @@
 // allocates. Before the first `prepare` the lines are empty: the chorus, echo and
 // room are skipped and only the phaser and output stage run.
 
-#include "Chorus.h"
-#include "Echo.h"
-#include "ModFrame.h"
-#include "OutputStage.h"
-#include "Params.h"
-#include "Phaser.h"
-#include "Room.h"
+#include "engine/Chorus.h"
+#include "engine/Echo.h"
+#include "engine/ModFrame.h"
+#include "engine/OutputStage.h"
+#include "shell/Params.h"
+#include "engine/Phaser.h"
+#include "engine/Room.h"
 
 namespace kv
 {

@@ -1,6 +1,6 @@
-#include "Engine.h"
+#include "engine/Engine.h"
 
-#include "SpectralTable.h"
+#include "engine/SpectralTable.h"
 
 #include <algorithm>
 #include <cmath>

@@ -7,10 +7,10 @@
 // `transport` once per block and routes MIDI between samples; nothing here locks,
 // allocates after `prepare`, or throws.
 
-#include "Effects.h"
-#include "ModFrame.h"
-#include "Params.h"
-#include "Voice.h"
+#include "engine/Effects.h"
+#include "engine/ModFrame.h"
+#include "shell/Params.h"
+#include "engine/Voice.h"
 
 #include <array>
 #include <cstdint>

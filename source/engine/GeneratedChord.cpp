@@ -1,7 +1,7 @@
 // The Melody Lab's voice entry. Its notes live on channel 16; the group sounding now
 // is every channel-16 voice whose gate is still on, so no state is kept here.
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <algorithm>
 

@@ -3,8 +3,8 @@
 // single-target routes plus the twelve parallel routes) and the macro-adjusted
 // chorus, echo, room and drive amounts.
 
-#include "ModFrame.h"
-#include "Params.h"
+#include "engine/ModFrame.h"
+#include "shell/Params.h"
 
 namespace kv
 {

@@ -1,6 +1,6 @@
-#include "Engine.h"
-#include "Lfo.h"
-#include "ModRoutes.h"
+#include "engine/Engine.h"
+#include "engine/Lfo.h"
+#include "engine/ModRoutes.h"
 
 #include <algorithm>
 #include <cmath>

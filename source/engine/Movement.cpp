@@ -1,8 +1,8 @@
 // The movement clock: held-note queries, the host transport and the per-sample step
 // clock that drives the arpeggiator and the sequencer.
 
-#include "Engine.h"
-#include "StepClock.h"
+#include "engine/Engine.h"
+#include "engine/StepClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,8 +2,8 @@
 // The end of the chain: one-pole low and high cuts, the saturating output gain,
 // stereo width on the whole mix, a 10 Hz DC blocker and the final clamp.
 
-#include "EffectMath.h"
-#include "Params.h"
+#include "engine/EffectMath.h"
+#include "shell/Params.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "Patterns.h"
+#include "engine/Patterns.h"
 
 namespace kv
 {

@@ -2,8 +2,8 @@
 // Four-stage phaser per channel. The sweep keeps turning while the mix is 0, so
 // raising the mix never jumps the sweep; the all-pass work runs only when mixed in.
 
-#include "EffectMath.h"
-#include "Params.h"
+#include "engine/EffectMath.h"
+#include "shell/Params.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // diffuse network with a lossless mixing matrix whose taps scale with the room size.
 // Lines sized in `prepare`.
 
-#include "EffectMath.h"
-#include "Params.h"
+#include "engine/EffectMath.h"
+#include "shell/Params.h"
 
 #include <algorithm>
 #include <array>

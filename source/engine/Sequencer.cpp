@@ -2,8 +2,8 @@
 // lowest held key, with accents and 303-style slides that hand the sounding voice
 // over to the next note instead of starting a new one.
 
-#include "Engine.h"
-#include "Patterns.h"
+#include "engine/Engine.h"
+#include "engine/Patterns.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // Reads the spectral bank: linear interpolation between two samples of one band level,
 // then between two neighbouring frames. The guard sample at 1024 means no wrap test.
 
-#include "SpectralTable.h"
+#include "engine/SpectralTable.h"
 
 namespace kv
 {

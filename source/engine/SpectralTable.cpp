@@ -1,4 +1,4 @@
-#include "SpectralTable.h"
+#include "engine/SpectralTable.h"
 
 #include <algorithm>
 #include <cmath>

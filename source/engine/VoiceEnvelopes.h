@@ -2,7 +2,7 @@
 // Linear attack / decay / sustain / release segments, one step per sample. The release
 // step and count are set when the voice is released (Engine::releaseVoice).
 
-#include "Voice.h"
+#include "engine/Voice.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "VoiceFilter.h"
+#include "engine/VoiceFilter.h"
 
-#include "Tanh.h"
+#include "engine/Tanh.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,8 +3,8 @@
 // saturated stage in between) and the selectable 12 / 24 dB lowpass, highpass and
 // bandpass, whose side path (the unison side signal) gets its own identical stages.
 
-#include "StateVariableFilter.h"
-#include "Voice.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/Voice.h"
 
 namespace kv
 {

@@ -1,7 +1,7 @@
-#include "VoiceOscillators.h"
+#include "engine/VoiceOscillators.h"
 
-#include "Oscillators.h"
-#include "SpectralReader.h"
+#include "engine/Oscillators.h"
+#include "engine/SpectralReader.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,7 +5,7 @@
 // Pitch and phase steps are control-rate values (every 16 samples per voice); the rest
 // runs per sample. Audio thread; nothing allocates.
 
-#include "Voice.h"
+#include "engine/Voice.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
-#include "Engine.h"
-#include "SpectralTable.h"
-#include "VoiceSample.h"
+#include "engine/Engine.h"
+#include "engine/SpectralTable.h"
+#include "engine/VoiceSample.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
-#include "VoiceSample.h"
+#include "engine/VoiceSample.h"
 
-#include "Drive.h"
-#include "SpectralTable.h"
-#include "VoiceEnvelopes.h"
-#include "VoiceFilter.h"
-#include "VoiceOscillators.h"
-#include "VoicePan.h"
+#include "engine/Drive.h"
+#include "engine/SpectralTable.h"
+#include "engine/VoiceEnvelopes.h"
+#include "engine/VoiceFilter.h"
+#include "engine/VoiceOscillators.h"
+#include "engine/VoicePan.h"
 
 #include <algorithm>
 #include <cmath>

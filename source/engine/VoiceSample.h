@@ -4,9 +4,9 @@
 // the voice), oscillators, filter, comb, drive and pan. The engine supplies the
 // engine-wide values in a VoiceContext; audio thread, nothing allocates.
 
-#include "ModFrame.h"
-#include "Params.h"
-#include "Voice.h"
+#include "engine/ModFrame.h"
+#include "shell/Params.h"
+#include "engine/Voice.h"
 
 #include <cstdint>
 

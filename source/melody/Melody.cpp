@@ -1,4 +1,4 @@
-#include "Melody.h"
+#include "melody/Melody.h"
 
 namespace kv
 {

@@ -8,8 +8,8 @@
 // seed, the settings and the locked steps: the same inputs give the same phrase on
 // every machine (integer arithmetic only).
 
-#include "MelodyArp.h"
-#include "MelodyTables.h"
+#include "melody/MelodyArp.h"
+#include "melody/MelodyTables.h"
 
 #include <array>
 #include <cstddef>

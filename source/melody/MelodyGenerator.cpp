@@ -1,7 +1,7 @@
 // The phrase generator. The order of random draws below fixes which phrase a seed
 // produces: changing it changes every stored seed's phrase.
 
-#include "Melody.h"
+#include "melody/Melody.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "MelodyPlayback.h"
+#include "melody/MelodyPlayback.h"
 
-#include "StepClock.h"
+#include "engine/StepClock.h"
 
 #include <algorithm>
 

@@ -4,9 +4,9 @@
 // Pure functions on plain records: no allocation, no lock, callable on any thread.
 // Times are quarter notes from the start of the phrase.
 
-#include "Melody.h"
-#include "MelodyArp.h"
-#include "Params.h"
+#include "melody/Melody.h"
+#include "melody/MelodyArp.h"
+#include "shell/Params.h"
 
 #include <array>
 

@@ -1,4 +1,4 @@
-#include "MelodyTables.h"
+#include "melody/MelodyTables.h"
 
 namespace kv
 {

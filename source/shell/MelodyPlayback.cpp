@@ -3,8 +3,8 @@
 // channel 16 and releases it at its end unless it ties into the next step.
 // Audio thread only; arithmetic on the audio copy of the phrase, nothing else.
 
-#include "MelodyPlayback.h"
-#include "PluginProcessor.h"
+#include "melody/MelodyPlayback.h"
+#include "shell/PluginProcessor.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,6 @@
-#include "Params.h"
+#include "shell/Params.h"
+
+#include <string_view>
 
 namespace kv
 {
@@ -7,100 +9,110 @@ namespace
 // Where each value index lives in kv::Params: exactly one of the two is set.
 struct FieldRef
 {
+    const char* id;
     float Params::* real;
     int Params::* choice;
 };
 
 // clang-format off
 constexpr FieldRef fields[numParams] {
-    { &Params::morph, nullptr }, // 0
-    { &Params::mix, nullptr }, // 1
-    { &Params::detune, nullptr }, // 2
-    { &Params::sub, nullptr }, // 3
-    { &Params::noise, nullptr }, // 4
-    { &Params::cutoff, nullptr }, // 5
-    { &Params::resonance, nullptr }, // 6
-    { &Params::filterEnv, nullptr }, // 7
-    { &Params::attack, nullptr }, // 8
-    { &Params::decay, nullptr }, // 9
-    { &Params::sustain, nullptr }, // 10
-    { &Params::release, nullptr }, // 11
-    { &Params::lfoRate, nullptr }, // 12
-    { &Params::lfoDepth, nullptr }, // 13
-    { &Params::drive, nullptr }, // 14
-    { &Params::delay, nullptr }, // 15
-    { &Params::space, nullptr }, // 16
-    { &Params::gain, nullptr }, // 17
-    { &Params::arpGate, nullptr }, // 18
-    { nullptr, &Params::osc2 }, // 19
-    { nullptr, &Params::unison }, // 20
-    { nullptr, &Params::lfoShape }, // 21
-    { nullptr, &Params::lfoSync }, // 22
-    { nullptr, &Params::arp }, // 23
-    { nullptr, &Params::arpRate }, // 24
-    { nullptr, &Params::arpOctaves }, // 25
-    { &Params::pitchEnv, nullptr }, // 26
-    { &Params::pitchDecay, nullptr }, // 27
-    { nullptr, &Params::lfoTarget }, // 28
-    { &Params::lfo2Rate, nullptr }, // 29
-    { &Params::lfo2Depth, nullptr }, // 30
-    { nullptr, &Params::lfo2Target }, // 31
-    { &Params::glide, nullptr }, // 32
-    { &Params::accent, nullptr }, // 33
-    { nullptr, &Params::arpPattern }, // 34
-    { nullptr, &Params::filterMode }, // 35
-    { &Params::comb, nullptr }, // 36
-    { &Params::chorus, nullptr }, // 37
-    { &Params::delayFeedback, nullptr }, // 38
-    { nullptr, &Params::lfo2Shape }, // 39
-    { nullptr, &Params::sequenceMode }, // 40
-    { nullptr, &Params::filterSelect }, // 41
-    { &Params::stereoWidth, nullptr }, // 42
-    { nullptr, &Params::lfo2Sync }, // 43
-    { nullptr, &Params::lfo2SyncRate }, // 44
-    { &Params::macroTone, nullptr }, // 45
-    { &Params::macroMotion, nullptr }, // 46
-    { &Params::macroSpace, nullptr }, // 47
-    { &Params::macroBite, nullptr }, // 48
-    { nullptr, &Params::waveBank }, // 49
-    { &Params::wavePosition, nullptr }, // 50
-    { nullptr, &Params::waveSet }, // 51
-    { nullptr, &Params::filterEnvMode }, // 52
-    { &Params::filterAttack, nullptr }, // 53
-    { &Params::filterDecay, nullptr }, // 54
-    { &Params::filterSustain, nullptr }, // 55
-    { &Params::filterRelease, nullptr }, // 56
-    { nullptr, &Params::arpLatch }, // 57
-    { nullptr, &Params::driveMode }, // 58
-    { nullptr, &Params::delaySync }, // 59
-    { nullptr, &Params::delayDivision }, // 60
-    { &Params::delayMs, nullptr }, // 61
-    { &Params::delayDamp, nullptr }, // 62
-    { &Params::chorusRate, nullptr }, // 63
-    { &Params::chorusDepth, nullptr }, // 64
-    { &Params::roomDecay, nullptr }, // 65
-    { &Params::roomDamp, nullptr }, // 66
-    { nullptr, &Params::roomMode }, // 67
-    { &Params::roomSize, nullptr }, // 68
-    { &Params::phaserMix, nullptr }, // 69
-    { &Params::phaserRate, nullptr }, // 70
-    { &Params::phaserDepth, nullptr }, // 71
-    { &Params::fxLowCut, nullptr }, // 72
-    { &Params::fxHighCut, nullptr }, // 73
-    { &Params::lfo1Filter, nullptr }, // 74
-    { &Params::lfo1Pitch, nullptr }, // 75
-    { &Params::lfo1Morph, nullptr }, // 76
-    { &Params::lfo1Amp, nullptr }, // 77
-    { &Params::lfo1Pan, nullptr }, // 78
-    { &Params::lfo1FM, nullptr }, // 79
-    { &Params::lfo2Filter, nullptr }, // 80
-    { &Params::lfo2Pitch, nullptr }, // 81
-    { &Params::lfo2Morph, nullptr }, // 82
-    { &Params::lfo2Amp, nullptr }, // 83
-    { &Params::lfo2Pan, nullptr }, // 84
-    { &Params::lfo2FM, nullptr }, // 85
+    { "morph", &Params::morph, nullptr },
+    { "mix", &Params::mix, nullptr },
+    { "detune", &Params::detune, nullptr },
+    { "sub", &Params::sub, nullptr },
+    { "noise", &Params::noise, nullptr },
+    { "cutoff", &Params::cutoff, nullptr },
+    { "resonance", &Params::resonance, nullptr },
+    { "filterEnv", &Params::filterEnv, nullptr },
+    { "attack", &Params::attack, nullptr },
+    { "decay", &Params::decay, nullptr },
+    { "sustain", &Params::sustain, nullptr },
+    { "release", &Params::release, nullptr },
+    { "lfoRate", &Params::lfoRate, nullptr },
+    { "lfoDepth", &Params::lfoDepth, nullptr },
+    { "drive", &Params::drive, nullptr },
+    { "delay", &Params::delay, nullptr },
+    { "space", &Params::space, nullptr },
+    { "gain", &Params::gain, nullptr },
+    { "arpGate", &Params::arpGate, nullptr },
+    { "osc2", nullptr, &Params::osc2 },
+    { "unison", nullptr, &Params::unison },
+    { "lfoShape", nullptr, &Params::lfoShape },
+    { "lfoSync", nullptr, &Params::lfoSync },
+    { "arp", nullptr, &Params::arp },
+    { "arpRate", nullptr, &Params::arpRate },
+    { "arpOctaves", nullptr, &Params::arpOctaves },
+    { "pitchEnv", &Params::pitchEnv, nullptr },
+    { "pitchDecay", &Params::pitchDecay, nullptr },
+    { "lfoTarget", nullptr, &Params::lfoTarget },
+    { "lfo2Rate", &Params::lfo2Rate, nullptr },
+    { "lfo2Depth", &Params::lfo2Depth, nullptr },
+    { "lfo2Target", nullptr, &Params::lfo2Target },
+    { "glide", &Params::glide, nullptr },
+    { "accent", &Params::accent, nullptr },
+    { "arpPattern", nullptr, &Params::arpPattern },
+    { "filterMode", nullptr, &Params::filterMode },
+    { "comb", &Params::comb, nullptr },
+    { "chorus", &Params::chorus, nullptr },
+    { "delayFeedback", &Params::delayFeedback, nullptr },
+    { "lfo2Shape", nullptr, &Params::lfo2Shape },
+    { "sequenceMode", nullptr, &Params::sequenceMode },
+    { "filterSelect", nullptr, &Params::filterSelect },
+    { "stereoWidth", &Params::stereoWidth, nullptr },
+    { "lfo2Sync", nullptr, &Params::lfo2Sync },
+    { "lfo2SyncRate", nullptr, &Params::lfo2SyncRate },
+    { "macroTone", &Params::macroTone, nullptr },
+    { "macroMotion", &Params::macroMotion, nullptr },
+    { "macroSpace", &Params::macroSpace, nullptr },
+    { "macroBite", &Params::macroBite, nullptr },
+    { "waveBank", nullptr, &Params::waveBank },
+    { "wavePosition", &Params::wavePosition, nullptr },
+    { "waveSet", nullptr, &Params::waveSet },
+    { "filterEnvMode", nullptr, &Params::filterEnvMode },
+    { "filterAttack", &Params::filterAttack, nullptr },
+    { "filterDecay", &Params::filterDecay, nullptr },
+    { "filterSustain", &Params::filterSustain, nullptr },
+    { "filterRelease", &Params::filterRelease, nullptr },
+    { "arpLatch", nullptr, &Params::arpLatch },
+    { "driveMode", nullptr, &Params::driveMode },
+    { "delaySync", nullptr, &Params::delaySync },
+    { "delayDivision", nullptr, &Params::delayDivision },
+    { "delayMs", &Params::delayMs, nullptr },
+    { "delayDamp", &Params::delayDamp, nullptr },
+    { "chorusRate", &Params::chorusRate, nullptr },
+    { "chorusDepth", &Params::chorusDepth, nullptr },
+    { "roomDecay", &Params::roomDecay, nullptr },
+    { "roomDamp", &Params::roomDamp, nullptr },
+    { "roomMode", nullptr, &Params::roomMode },
+    { "roomSize", &Params::roomSize, nullptr },
+    { "phaserMix", &Params::phaserMix, nullptr },
+    { "phaserRate", &Params::phaserRate, nullptr },
+    { "phaserDepth", &Params::phaserDepth, nullptr },
+    { "fxLowCut", &Params::fxLowCut, nullptr },
+    { "fxHighCut", &Params::fxHighCut, nullptr },
+    { "lfo1Filter", &Params::lfo1Filter, nullptr },
+    { "lfo1Pitch", &Params::lfo1Pitch, nullptr },
+    { "lfo1Morph", &Params::lfo1Morph, nullptr },
+    { "lfo1Amp", &Params::lfo1Amp, nullptr },
+    { "lfo1Pan", &Params::lfo1Pan, nullptr },
+    { "lfo1FM", &Params::lfo1FM, nullptr },
+    { "lfo2Filter", &Params::lfo2Filter, nullptr },
+    { "lfo2Pitch", &Params::lfo2Pitch, nullptr },
+    { "lfo2Morph", &Params::lfo2Morph, nullptr },
+    { "lfo2Amp", &Params::lfo2Amp, nullptr },
+    { "lfo2Pan", &Params::lfo2Pan, nullptr },
+    { "lfo2FM", &Params::lfo2FM, nullptr },
 };
 // clang-format on
+
+constexpr bool rowsMatchTable()
+{
+    for (int i = 0; i < numParams; ++i)
+        if (std::string_view (fields[i].id) != specs[(size_t) i].id)
+            return false;
+    return true;
+}
+static_assert (rowsMatchTable(), "every field row must name the parameter of the same value index");
 } // namespace
 
 ParamValues toValues (const Params& p) noexcept

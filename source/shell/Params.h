@@ -4,7 +4,7 @@
 // index, except `unison` (copy count 1 or 3) and `arpOctaves` (octave count 1..3).
 // The field order is fixed (presets are written against it), not the table order.
 
-#include "ParameterTable.h"
+#include "shell/ParameterTable.h"
 
 #include <array>
 

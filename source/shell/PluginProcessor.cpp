@@ -1,5 +1,5 @@
-#include "PluginProcessor.h"
-#include "MelodyPlayback.h"
+#include "shell/PluginProcessor.h"
+#include "melody/MelodyPlayback.h"
 
 #include <cmath>
 
@@ -208,6 +208,9 @@ void KelvaneProcessor::handleBlockEvent (const juce::MidiMessage& message, bool 
 }
 
 // ---- the block callback --------------------------------------------------------
+//
+// One block, in order: the parameter snapshot, the melody hand-over and mode switch,
+// the host clock, then the sample loop with its events. Each step is a function below.
 
 void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midiMessages)
 {
@@ -215,6 +218,17 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! buffer.hasBeenCleared())
         buffer.clear();
 
+    const bool playingMelody = readParametersAndMelody();
+    const double tempo = followHostClock (playingMelody);
+    renderSamples (buffer, midiMessages, playingMelody, tempo);
+    midiMessages.clear();
+}
+
+// The 86 parameter values into the engine's record, the phrase from the message
+// thread (only when the lock is free), and the switch into or out of melody mode.
+// Returns whether the melody plays this block.
+bool KelvaneProcessor::readParametersAndMelody() noexcept
+{
     kv::ParamValues raw;
     for (size_t i = 0; i < raw.size(); ++i)
         raw[i] = rawParameters[i]->load (std::memory_order_relaxed);
@@ -263,9 +277,15 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         resetMelodyMarkers (true);
         melodyHeldByStop = false;
     }
+    return playingMelody;
+}
 
-    // Host clock. A tempo or position counts only when the host gives one: without a
-    // tempo the melody plays at its own, without a position the clocks run freely.
+// The host's tempo and position into the engine's clock; in melody mode also the
+// melody clock's stop, jump and drift rules. Returns the tempo the block runs at.
+double KelvaneProcessor::followHostClock (bool playingMelody) noexcept
+{
+    // A tempo or position counts only when the host gives one: without a tempo the
+    // melody plays at its own, without a position the clocks run freely.
     double tempo = 145.0, ppq = 0.0;
     bool playing = false, tempoValid = false, ppqValid = false;
     if (auto* head = getPlayHead())
@@ -322,7 +342,14 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 
     wasHostPlaying = playing;
     wasMelodyPlaying = playingMelody;
+    return tempo;
+}
 
+// Per sample: the events due at that sample (the on-screen keyboard's at the first),
+// the melody scheduler, then one engine sample. Publishes the block's peak.
+void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages,
+                                      bool playingMelody, double tempo)
+{
     const int numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);
     auto* right = buffer.getNumChannels() > 1 ? buffer.getWritePointer (1) : nullptr;
@@ -365,7 +392,6 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     uint32_t peakBits;
     std::memcpy (&peakBits, &peak, sizeof (peak));
     outputPeak = peakBits;
-    midiMessages.clear();
 }
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()

@@ -9,12 +9,12 @@
 // only through the parameters' atomics, the atomics below and `melodyLock`, which the
 // audio thread only ever tries.
 
-#include "Engine.h"
-#include "Melody.h"
-#include "MelodyPlayback.h"
-#include "FactoryBank.h"
-#include "Params.h"
-#include "ScreenKeyboardQueue.h"
+#include "engine/Engine.h"
+#include "melody/Melody.h"
+#include "melody/MelodyPlayback.h"
+#include "sounds/FactoryBank.h"
+#include "shell/Params.h"
+#include "shell/ScreenKeyboardQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -35,7 +35,7 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout layout();
 
-    // juce::AudioProcessor
+    // ---- juce::AudioProcessor (the host) ----
     const juce::String getName() const override { return "Kelvane"; }
     bool acceptsMidi() const override { return true; }
     bool producesMidi() const override { return false; }
@@ -56,26 +56,34 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
 
-    // State and patch files (message thread or the host's state thread). A refused
-    // state or file returns false and changes nothing; `why`, when given, receives the
-    // rule it broke.
+    // ---- State and patch files (message thread or the host's state thread) ----
+    // A refused state or file returns false and changes nothing; `why`, when given,
+    // receives the rule it broke.
     bool restorePatch (const void* data, int size, kv::StateRefusal* why = nullptr);
     bool savePatchFile (const juce::File& file);
     bool loadPatchFile (const juce::File& file, kv::StateRefusal* why = nullptr);
 
-    // Melody hand-over (message thread).
+    // ---- Melody hand-over (message thread) ----
     kv::Melody getMelody();
     bool setMelody (const kv::Melody& melody);
     void resetPhrase();
 
+    // ---- Melody Lab MIDI export (message thread) ----
+    // Standard MIDI files (type 0, 960 ticks per quarter note) written through a
+    // temporary file that replaces `file` only when complete; false leaves no file.
+    // The phrase as it plays, with the current arpeggiator settings:
+    bool exportMelody (const juce::File& file);
+    // The current sound's sequence or single-root arpeggio on `rootNote` at `bpm`:
+    bool exportFactoryMidi (const juce::File& file, int rootNote, int bpm) const;
+    // The parameter values as the block callback turns them into the engine's record.
+    kv::Params currentParams() const noexcept;
+
     // Routes one MIDI message to the engine (audio thread).
     void midi (const juce::MidiMessage& message);
 
-    float getOutputPeak() const noexcept;
-
-    // Read-only view of the engine for analysis tools and tests (between blocks only).
-    const kv::Engine& getEngine() const noexcept { return engine; }
-
+    // ---- What the editor and the message thread share with the audio thread ----
+    // Parameter values through `parameters`; notes through `keyboardState`; the rest
+    // through these atomics. Nothing here makes the audio thread wait.
     juce::AudioProcessorValueTreeState parameters;
     juce::MidiKeyboardState keyboardState;
     std::atomic<int> currentProgram { 0 };
@@ -84,16 +92,31 @@ public:
     std::atomic<int> displayStep { -1 };
     std::atomic<int> melodyVersion { 0 };
     std::atomic<bool> phraseResetRequested { false };
+    // The peak of the last block.
+    float getOutputPeak() const noexcept;
 
-    // Audio thread only; public so tests can inspect the synthesizer between blocks.
-    kv::Engine engine;
+    // Read-only view of the engine for analysis tools and tests (between blocks only).
+    const kv::Engine& getEngine() const noexcept { return engine; }
+
+    // `lastMelodyStep` when no step has started since the last phrase reset. Not -1:
+    // a host pre-roll reaches step -1 of the loop before the phrase start.
+    static constexpr int64_t noMelodyStep = std::numeric_limits<int64_t>::min();
 
 private:
-    void pinRestoredValues (const juce::ValueTree& state);
+    // The block callback's steps, in order (audio thread).
+    bool readParametersAndMelody() noexcept;
+    double followHostClock (bool playingMelody) noexcept;
+    void renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
+                        double tempo);
+    void handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped);
+    void renderMelodyStep() noexcept;
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
     void setBendFromWheel (int channel, int wheelValue) noexcept;
-    void renderMelodyStep() noexcept;
-    void handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped);
+
+    void pinRestoredValues (const juce::ValueTree& state);
+
+    // Audio thread only.
+    kv::Engine engine;
 
     ScreenKeyboardQueue screenKeyboard;
     std::atomic<uint32_t> outputPeak { 0 };
@@ -113,26 +136,10 @@ private:
     bool wasHostPlaying = false;
     bool melodyHeldByStop = false;
 
-    // ---- Melody Lab playback and MIDI export ----
-public:
-    // Standard MIDI files (type 0, 960 ticks per quarter note) written through a
-    // temporary file that replaces `file` only when complete; false leaves no file.
-    // Message thread. The phrase as it plays, with the current arpeggiator settings:
-    bool exportMelody (const juce::File& file);
-    // The current sound's sequence or single-root arpeggio on `rootNote` at `bpm`:
-    bool exportFactoryMidi (const juce::File& file, int rootNote, int bpm) const;
-    // `lastMelodyStep` when no step has started since the last phrase reset. Not -1:
-    // a host pre-roll reaches step -1 of the loop before the phrase start.
-    static constexpr int64_t noMelodyStep = std::numeric_limits<int64_t>::min();
-    // The parameter values as the block callback turns them into the engine's record.
-    kv::Params currentParams() const noexcept;
-
-private:
     // Timing of the step under the melody clock, computed once per step and block
     // (the phrase and the arpeggiator settings change only between blocks).
     kv::PlayedStep currentStep;
     int currentStepIndex = -1;
-    // ---- end of Melody Lab playback and MIDI export ----
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneProcessor)
 };

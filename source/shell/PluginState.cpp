@@ -3,9 +3,9 @@
 // (StateReader); nothing here touches the audio thread except through the parameter
 // tree, the melody lock and the atomics.
 
-#include "MelodyTree.h"
-#include "PluginProcessor.h"
-#include "StateReader.h"
+#include "melody/io/MelodyTree.h"
+#include "shell/PluginProcessor.h"
+#include "shell/StateReader.h"
 
 #include <cmath>
 #include <optional>

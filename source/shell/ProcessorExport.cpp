@@ -1,9 +1,9 @@
 // MIDI export from the processor (message thread): the phrase and the parameter
 // values are copied first, so the file work never holds the melody lock.
 
-#include "MelodyPlayback.h"
-#include "MidiExport.h"
-#include "PluginProcessor.h"
+#include "melody/MelodyPlayback.h"
+#include "melody/io/MidiExport.h"
+#include "shell/PluginProcessor.h"
 
 kv::Params KelvaneProcessor::currentParams() const noexcept
 {

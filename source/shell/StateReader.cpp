@@ -1,10 +1,10 @@
-#include "StateReader.h"
+#include "shell/StateReader.h"
 
-#include "FactoryBank.h"
-#include "MelodyTree.h"
-#include "ParameterTable.h"
-#include "StrictText.h"
-#include "XmlLimits.h"
+#include "sounds/FactoryBank.h"
+#include "melody/io/MelodyTree.h"
+#include "shell/ParameterTable.h"
+#include "melody/io/StrictText.h"
+#include "melody/io/XmlLimits.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

@@ -4,7 +4,7 @@
 // shape without touching the processor; the processor takes the result over only
 // when every check passed. Message thread or the host's state thread.
 
-#include "Melody.h"
+#include "melody/Melody.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

@@ -1,8 +1,8 @@
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
-#include "Recipes.h"
-#include "SignatureSounds.h"
-#include "VoiceFactory.h"
+#include "sounds/Recipes.h"
+#include "sounds/SignatureSounds.h"
+#include "sounds/VoiceFactory.h"
 
 namespace kv
 {

@@ -6,8 +6,8 @@
 // Threads: `presets()` may be called from any thread; the first call builds the bank
 // (others wait for it), later calls only read. Nothing builds it at library load.
 
-#include "Params.h"
-#include "PresetNames.h"
+#include "shell/Params.h"
+#include "sounds/PresetNames.h"
 
 #include <array>
 #include <string>

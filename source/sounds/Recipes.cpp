@@ -1,6 +1,6 @@
-#include "Recipes.h"
+#include "sounds/Recipes.h"
 
-#include "SoundRule.h"
+#include "sounds/SoundRule.h"
 
 namespace kv
 {

@@ -2,7 +2,7 @@
 // The first stage of the factory bank: per-category recipes, each deriving ten related
 // sounds from their position k in the category.
 
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 namespace kv
 {

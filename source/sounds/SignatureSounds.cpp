@@ -1,6 +1,6 @@
-#include "SignatureSounds.h"
+#include "sounds/SignatureSounds.h"
 
-#include "SoundRule.h"
+#include "sounds/SoundRule.h"
 
 namespace kv
 {

@@ -2,7 +2,7 @@
 // Hand-set values of single factory sounds: the signature sounds, applied right after
 // the recipes, and the adjustments the voice factory makes before its level pass.
 
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 namespace kv
 {

@@ -1,4 +1,4 @@
-#include "SoundRule.h"
+#include "sounds/SoundRule.h"
 
 namespace kv
 {

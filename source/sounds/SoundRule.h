@@ -7,7 +7,7 @@
 //   a + b·(k mod n) is ((k mod n) × b) + a with the remainder made a float first.
 // This code must be compiled without multiply-add contraction (see CMakeLists.txt).
 
-#include "Params.h"
+#include "shell/Params.h"
 
 #include <cstdint>
 #include <initializer_list>

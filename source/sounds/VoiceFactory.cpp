@@ -1,8 +1,8 @@
-#include "VoiceFactory.h"
+#include "sounds/VoiceFactory.h"
 
-#include "SignatureSounds.h"
-#include "SoundRule.h"
-#include "VoiceTemplates.h"
+#include "sounds/SignatureSounds.h"
+#include "sounds/SoundRule.h"
+#include "sounds/VoiceTemplates.h"
 
 #include <algorithm>
 

@@ -3,7 +3,7 @@
 // hand-made voice templates, adjusts a few single sounds and sets every sound's
 // output level. Runs once, on the whole bank, before the bank is published.
 
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 namespace kv
 {

@@ -2,7 +2,7 @@
 // The hand-made voice templates of the voiced categories, ten per table. Read only by
 // the voice factory.
 
-#include "VoiceFactory.h"
+#include "sounds/VoiceFactory.h"
 
 namespace kv::voiceTemplates
 {

@@ -1,6 +1,6 @@
-#include "Chorus.h"
-#include "Phaser.h"
-#include "Room.h"
+#include "engine/Chorus.h"
+#include "engine/Phaser.h"
+#include "engine/Room.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Echo.h"
+#include "engine/Echo.h"
 
 #include <gtest/gtest.h>
 

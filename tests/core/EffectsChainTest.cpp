@@ -1,5 +1,5 @@
-#include "Effects.h"
-#include "Engine.h"
+#include "engine/Effects.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 

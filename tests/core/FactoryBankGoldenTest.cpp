@@ -2,7 +2,7 @@
 // the output of `kelvane-cli presets`, reviewed by hand when it was made; rewrite it
 // only on purpose (KELVANE_REGENERATE_GOLDEN=1, see tests/plugin/CliPresetsTest.cpp).
 
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 #include <gtest/gtest.h>
 

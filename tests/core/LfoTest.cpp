@@ -1,5 +1,5 @@
-#include "Engine.h"
-#include "Lfo.h"
+#include "engine/Engine.h"
+#include "engine/Lfo.h"
 
 #include <gtest/gtest.h>
 

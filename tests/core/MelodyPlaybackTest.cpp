@@ -1,4 +1,4 @@
-#include "MelodyPlayback.h"
+#include "melody/MelodyPlayback.h"
 
 #include <gtest/gtest.h>
 

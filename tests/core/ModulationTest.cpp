@@ -1,5 +1,5 @@
-#include "Engine.h"
-#include "ModRoutes.h"
+#include "engine/Engine.h"
+#include "engine/ModRoutes.h"
 
 #include <gtest/gtest.h>
 

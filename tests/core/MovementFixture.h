@@ -2,7 +2,7 @@
 // A prepared engine with the movement layer on, rendered sample by sample, recording
 // every voice start (sample, note, channel, velocity) as it happens.
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "Oscillators.h"
-#include "SpectralTable.h"
-#include "VoiceOscillators.h"
+#include "engine/Oscillators.h"
+#include "engine/SpectralTable.h"
+#include "engine/VoiceOscillators.h"
 #include "VoiceRig.h"
 
 #include <gtest/gtest.h>

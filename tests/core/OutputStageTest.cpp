@@ -1,4 +1,4 @@
-#include "OutputStage.h"
+#include "engine/OutputStage.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "Params.h"
+#include "shell/Params.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // octave climb and the slide that hands a sounding voice on to the next note.
 
 #include "MovementFixture.h"
-#include "ParameterTable.h"
-#include "Patterns.h"
+#include "shell/ParameterTable.h"
+#include "engine/Patterns.h"
 
 #include <string>
 

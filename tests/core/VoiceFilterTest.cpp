@@ -1,4 +1,4 @@
-#include "StateVariableFilter.h"
+#include "engine/StateVariableFilter.h"
 #include "VoiceRig.h"
 
 #include <gtest/gtest.h>

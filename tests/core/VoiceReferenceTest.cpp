@@ -2,8 +2,8 @@
 // sample: envelopes, zap and glide, control-rate pitch and cutoff every 16 samples,
 // three detuned copies of both oscillators, sub, noise, filter, comb, drive and pan.
 
-#include "SpectralTable.h"
-#include "VoiceSample.h"
+#include "engine/SpectralTable.h"
+#include "engine/VoiceSample.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // A small engine fixture for voice tests: the LFO routes and the effects held neutral, so
 // what reaches the output is the voices alone.
 
-#include "Engine.h"
+#include "engine/Engine.h"
 
 #include <cmath>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "Drive.h"
+#include "engine/Drive.h"
 #include "VoiceRig.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <memory>
 
-#include "VoicePan.h"
+#include "engine/VoicePan.h"
 
 TEST (Drive, ShapesByMode)
 {

@@ -3,8 +3,8 @@
 // leave no file, bad arguments exit 2.
 
 #include "CliRunner.h"
-#include "FactoryBank.h"
-#include "MidiExport.h"
+#include "sounds/FactoryBank.h"
+#include "melody/io/MidiExport.h"
 #include "MidiFileReader.h"
 #include "ProcessorFixture.h"
 

@@ -1,5 +1,5 @@
 #include "CliRunner.h"
-#include "MelodyTree.h"
+#include "melody/io/MelodyTree.h"
 
 #include <gtest/gtest.h>
 

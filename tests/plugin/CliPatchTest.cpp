@@ -2,7 +2,7 @@
 
 #include "CliRunner.h"
 #include "StateFixture.h"
-#include "StateReader.h"
+#include "shell/StateReader.h"
 
 #include <functional>
 

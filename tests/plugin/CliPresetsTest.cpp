@@ -2,7 +2,7 @@
 // To rewrite the file on purpose, run this test with KELVANE_REGENERATE_GOLDEN=1 in the
 // environment, then review the diff before committing it.
 
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 #include <juce_core/juce_core.h>
 

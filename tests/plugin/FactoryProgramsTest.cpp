@@ -1,6 +1,6 @@
 // The factory bank as the host sees it: one shared program list for every processor.
 
-#include "PluginProcessor.h"
+#include "shell/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

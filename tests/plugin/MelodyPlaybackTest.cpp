@@ -101,7 +101,7 @@ TEST (MelodyPlayback, MelodyModeBypassesTheEngineMovementAndPlaysStepVelocities)
     m.steps[1].accent = true;
     startMelody (rig, m);
     auto heldMelodyVoice = [&rig]() -> const kv::Voice* {
-        for (const auto& v : rig.processor.engine.voices)
+        for (const auto& v : rig.processor.getEngine().voices)
             if (v.channel == kv::Engine::melodyChannel && v.gate)
                 return &v;
         return nullptr;
@@ -118,7 +118,7 @@ TEST (MelodyPlayback, MelodyModeBypassesTheEngineMovementAndPlaysStepVelocities)
     EXPECT_FLOAT_EQ (accented->velocity, 118.0f / 127.0f);
     EXPECT_EQ (accented->accentFlag, 1.0f);
 
-    const auto& e = rig.processor.engine;
+    const auto& e = rig.processor.getEngine();
     EXPECT_EQ (e.params.arp, 0);
     EXPECT_EQ (e.params.sequenceMode, 0);
     EXPECT_EQ (e.params.glide, 0.045f);
@@ -228,7 +228,7 @@ TEST (MelodyPlayback, WithoutAHostTempoThePhraseTempoDrivesMelodyAndEngineClock)
         const int step = (int) std::lround (0.25 * 60.0 / c.tempo * MelodyRig::rate);
         rig.render (2 * step + 1, 128);
         EXPECT_EQ (rig.eventsOf (Kind::start), (std::vector<VoiceEvent> { { 0, Kind::start, 48 }, { step, Kind::start, 51 }, { 2 * step, Kind::start, 48 } }));
-        EXPECT_EQ (rig.processor.engine.tempo, c.tempo);
+        EXPECT_EQ (rig.processor.getEngine().tempo, c.tempo);
     }
 }
 
@@ -240,10 +240,10 @@ TEST (MelodyPlayback, HostNotesAreIgnoredAndAllNotesOffSwitchesMelodyModeOff)
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
         midi.addEvent (juce::MidiMessage::pitchWheel (3, 0), 20);
     });
-    for (const auto& v : rig.processor.engine.voices)
+    for (const auto& v : rig.processor.getEngine().voices)
         EXPECT_FALSE (v.sounding() && v.channel == 1);
-    EXPECT_EQ (rig.processor.engine.pitchBend[kv::Engine::melodyChannel - 1], -2.0f);
-    EXPECT_EQ (rig.processor.engine.pitchBend[2], 0.0f);
+    EXPECT_EQ (rig.processor.getEngine().pitchBend[kv::Engine::melodyChannel - 1], -2.0f);
+    EXPECT_EQ (rig.processor.getEngine().pitchBend[2], 0.0f);
 
     rig.render (512, 512, [] (int64_t, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::allNotesOff (1), 100); });
     EXPECT_FALSE (rig.processor.melodyPlaying.load());
@@ -256,7 +256,7 @@ TEST (MelodyPlayback, HostNotesAreIgnoredAndAllNotesOffSwitchesMelodyModeOff)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     });
     bool keySounds = false;
-    for (const auto& v : rig.processor.engine.voices)
+    for (const auto& v : rig.processor.getEngine().voices)
         keySounds = keySounds || (v.sounding() && v.channel == 1 && v.note == 60 && v.gate);
     EXPECT_TRUE (keySounds);
     EXPECT_EQ (rig.eventsOf (Kind::start).size(), 1u);
@@ -268,7 +268,7 @@ TEST (MelodyPlayback, AllSoundOffSilencesAtOnceAndSwitchesMelodyModeOff)
     startMelody (rig, alternating());
     rig.render (512, 512, [] (int64_t, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::allSoundOff (5), 200); });
     EXPECT_FALSE (rig.processor.melodyPlaying.load());
-    for (const auto& v : rig.processor.engine.voices)
+    for (const auto& v : rig.processor.getEngine().voices)
         EXPECT_FALSE (v.sounding());
 }
 
@@ -282,7 +282,7 @@ TEST (MelodyPlayback, SwitchingModesReleasesEverythingAndStartsAtTheHostPosition
     });
     rig.processor.melodyPlaying = true;
     rig.render (1);
-    for (const auto& v : rig.processor.engine.voices)
+    for (const auto& v : rig.processor.getEngine().voices)
         EXPECT_FALSE (v.channel == 1 && v.gate); // the key was released
     EXPECT_EQ (rig.log, (std::vector<VoiceEvent> { { 3000, Kind::start, 48 } })); // step 0 at once, not at step 1
     EXPECT_EQ (rig.processor.displayStep.load(), 0);
@@ -324,7 +324,7 @@ TEST (MelodyPlayback, SharedArpeggiatorSetsTheGridAndWalksTheChord)
     for (int k = 0; k < 8; ++k)
         expected.push_back ({ (int64_t) k * 12000, Kind::start, walk[k] });
     EXPECT_EQ (rig.eventsOf (Kind::start), expected);
-    EXPECT_EQ (rig.processor.engine.params.arp, 0);
+    EXPECT_EQ (rig.processor.getEngine().params.arp, 0);
 }
 
 TEST (MelodyPlayback, ResetPhraseRestartsFromTheFirstStep)

@@ -1,4 +1,4 @@
-#include "MelodyTree.h"
+#include "melody/io/MelodyTree.h"
 
 #include <gtest/gtest.h>
 

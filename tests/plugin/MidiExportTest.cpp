@@ -1,10 +1,10 @@
 // Exported MIDI files, read back with juce::MidiFile: header, tick-0 meta events, every
 // note with its ticks and velocity, the track end, and what a refusal leaves behind.
 
-#include "MelodyPlayback.h"
-#include "MidiExport.h"
+#include "melody/MelodyPlayback.h"
+#include "melody/io/MidiExport.h"
 #include "MidiFileReader.h"
-#include "Patterns.h"
+#include "engine/Patterns.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

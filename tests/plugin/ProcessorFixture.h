@@ -2,7 +2,7 @@
 // Helpers for driving KelvaneProcessor block by block in tests.
 
 #include "OfflineHost.h"
-#include "PluginProcessor.h"
+#include "shell/PluginProcessor.h"
 
 #include <gtest/gtest.h>
 

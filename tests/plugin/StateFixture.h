@@ -2,7 +2,7 @@
 // Helpers for the state and patch-file tests: blobs from XML, and a snapshot of
 // everything a refused state must leave alone.
 
-#include "PluginProcessor.h"
+#include "shell/PluginProcessor.h"
 #include "ProcessorFixture.h"
 
 #include <gtest/gtest.h>

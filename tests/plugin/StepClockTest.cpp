@@ -7,7 +7,7 @@
 // rendered (`controlCounter` counts them). Release is long so no voice ends early.
 
 #include "ProcessorFixture.h"
-#include "StepClock.h"
+#include "engine/StepClock.h"
 
 #include <gtest/gtest.h>
 

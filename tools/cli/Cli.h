@@ -2,7 +2,7 @@
 // Shared pieces of kelvane-cli: argument reading, exit codes, JSON number printing.
 // JSON goes to standard output, one-line diagnostics to standard error.
 
-#include "Melody.h"
+#include "melody/Melody.h"
 
 #include <juce_core/juce_core.h>
 

@@ -2,9 +2,9 @@
 // sequence or arpeggio, as a standard MIDI file. A refused export leaves no file.
 
 #include "Cli.h"
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 #include "MelodyFlags.h"
-#include "MidiExport.h"
+#include "melody/io/MidiExport.h"
 
 #include <iostream>
 

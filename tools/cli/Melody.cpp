@@ -3,7 +3,7 @@
 
 #include "Cli.h"
 #include "MelodyFlags.h"
-#include "MelodyTree.h"
+#include "melody/io/MelodyTree.h"
 
 #include <iostream>
 

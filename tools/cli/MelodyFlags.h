@@ -11,7 +11,7 @@
 // number is a usage error.
 
 #include "Cli.h"
-#include "Melody.h"
+#include "melody/Melody.h"
 
 namespace cli
 {

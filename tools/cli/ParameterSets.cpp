@@ -1,7 +1,7 @@
 #include "ParameterSets.h"
 
 #include "OfflineHost.h"
-#include "ParameterTable.h"
+#include "shell/ParameterTable.h"
 
 #include <cmath>
 #include <cstdlib>

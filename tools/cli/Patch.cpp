@@ -5,7 +5,7 @@
 #include "MelodyFlags.h"
 #include "ParameterSets.h"
 #include "PatchFiles.h"
-#include "StateReader.h"
+#include "shell/StateReader.h"
 
 #include <iostream>
 

@@ -1,7 +1,7 @@
 #include "PatchFiles.h"
 
 #include "Cli.h"
-#include "StateReader.h"
+#include "shell/StateReader.h"
 
 namespace cli
 {

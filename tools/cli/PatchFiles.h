@@ -2,7 +2,7 @@
 // Patch files from the command line: paths as given (relative to the working folder),
 // and loading with the reader's reason on refusal.
 
-#include "PluginProcessor.h"
+#include "shell/PluginProcessor.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // significant digits, enough to read back the exact same bits.
 
 #include "Cli.h"
-#include "FactoryBank.h"
+#include "sounds/FactoryBank.h"
 
 #include <iostream>
 

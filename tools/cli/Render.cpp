@@ -6,7 +6,7 @@
 #include "OfflineHost.h"
 #include "ParameterSets.h"
 #include "PatchFiles.h"
-#include "PluginProcessor.h"
+#include "shell/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

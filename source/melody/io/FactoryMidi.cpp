@@ -1,10 +1,10 @@
 // The current sound's own movement as MIDI: one loop of its pattern sequence, or the
 // arpeggio its settings play on a single held root.
 
-#include "MidiExport.h"
-#include "MidiFileWriting.h"
-#include "Patterns.h"
-#include "StepClock.h"
+#include "melody/io/MidiExport.h"
+#include "melody/io/MidiFileWriting.h"
+#include "engine/Patterns.h"
+#include "engine/StepClock.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,8 +1,8 @@
 // The phrase as MIDI: written straight from the grid, or as the arpeggiator plays it.
 
-#include "MidiExport.h"
-#include "MidiFileWriting.h"
-#include "MelodyPlayback.h"
+#include "melody/io/MidiExport.h"
+#include "melody/io/MidiFileWriting.h"
+#include "melody/MelodyPlayback.h"
 
 #include <algorithm>
 #include <cmath>

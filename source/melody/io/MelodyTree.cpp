@@ -1,7 +1,7 @@
-#include "MelodyTree.h"
+#include "melody/io/MelodyTree.h"
 
-#include "StrictText.h"
-#include "XmlLimits.h"
+#include "melody/io/StrictText.h"
+#include "melody/io/XmlLimits.h"
 
 namespace kv
 {

@@ -4,7 +4,7 @@
 // the writer could have produced for a valid phrase, and on any refusal leaves the
 // caller's record untouched. Message thread only (allocates).
 
-#include "Melody.h"
+#include "melody/Melody.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 

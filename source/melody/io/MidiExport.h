@@ -8,9 +8,9 @@
 // input, or a file error) and the target is as it was.
 // Message thread; the inputs are private copies, so the audio thread is never blocked.
 
-#include "Melody.h"
-#include "MelodyArp.h"
-#include "Params.h"
+#include "melody/Melody.h"
+#include "melody/MelodyArp.h"
+#include "shell/Params.h"
 
 #include <juce_core/juce_core.h>
 

@@ -1,4 +1,4 @@
-#include "MidiFileWriting.h"
+#include "melody/io/MidiFileWriting.h"
 
 #include <cmath>
 

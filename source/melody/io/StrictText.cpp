@@ -1,4 +1,4 @@
-#include "StrictText.h"
+#include "melody/io/StrictText.h"
 
 #include <charconv>
 #include <string>

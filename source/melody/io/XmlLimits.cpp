@@ -1,4 +1,4 @@
-#include "XmlLimits.h"
+#include "melody/io/XmlLimits.h"
 
 namespace kv
 {
