@@ -1,3 +1,9 @@
 # The editor's sources, compiled into the plug-in target (paths from the project root).
 set(KELVANE_EDITOR_SOURCES
+    source/editor/CaveLook.cpp
+    source/editor/EditorPaint.cpp
+    source/editor/EditorPatches.cpp
+    source/editor/FrameRules.cpp
+    source/editor/PendingPages.cpp
+    source/editor/PluginEditor.cpp
 )

@@ -1,4 +1,5 @@
 #include "shell/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "melody/MelodyPlayback.h"
 
 #include <cmath>
@@ -102,7 +103,7 @@ const juce::String KelvaneProcessor::getProgramName (int index)
 
 juce::AudioProcessorEditor* KelvaneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KelvaneEditor (*this);
 }
 
 void KelvaneProcessor::prepareToPlay (double newSampleRate, int)

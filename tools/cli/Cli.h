@@ -57,4 +57,5 @@ int presets (Args& args);
 int exportMidi (Args& args);
 int patchInfo (Args& args);
 int patchSave (Args& args);
+int snapshot (Args& args);
 } // namespace cli
