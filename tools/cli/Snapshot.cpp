@@ -64,10 +64,13 @@ void listComponent (const juce::Component& c, juce::Rectangle<float> area, std::
 std::string boundsJson (const KelvaneEditor& editor, const char* pageName, double scale)
 {
     std::string out = "{\"page\":" + jsonString (pageName) + ",\"scale\":" + jsonFloat (scale) + ",\"components\":[";
+    // Laid-out children carry the canvas scale as their transform, so their own bounds are
+    // canvas units; any other child is placed in window pixels.
     const auto canvasScale = (float) editor.getScale();
     for (auto* child : editor.getChildren())
         if (child->isVisible())
-            listComponent (*child, child->getBoundsInParent().toFloat() / canvasScale, out);
+            listComponent (*child,
+                           child->isTransformed() ? child->getBounds().toFloat() : child->getBoundsInParent().toFloat() / canvasScale, out);
     return out + "\n]}\n";
 }
 
