@@ -1,0 +1,7 @@
+#include "editor/ReadableSlider.h"
+#include "shell/ValueText.h"
+
+juce::String ReadableSlider::getTextFromValue (double value)
+{
+    return valueText (value, decimals);
+}

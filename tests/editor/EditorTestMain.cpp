@@ -1,0 +1,13 @@
+// The editor tests run with JUCE's GUI initialised, as inside a host (a display is needed:
+// ctest runs under xvfb-run).
+
+#include <juce_events/juce_events.h>
+
+#include <gtest/gtest.h>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    ::testing::InitGoogleTest (&argc, argv);
+    return RUN_ALL_TESTS();
+}
