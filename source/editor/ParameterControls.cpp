@@ -109,8 +109,6 @@ void ParameterControls::createControl (int index, juce::AudioProcessorValueTreeS
     knob.setComponentID (spec.id);
     knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, 84, 18);
-    // Shift swaps to velocity-sensitive dragging, slowed down for fine settings.
-    knob.setVelocityModeParameters (0.25, 1, 0.0, true, juce::ModifierKeys::shiftModifier);
     owner.addAndMakeVisible (knob);
     // Brings the parameter's range, skew, default (double-click and alt-click) and text parsing.
     sliderAttachments.push_back (std::make_unique<SliderAttachment> (tree, spec.id, knob));

@@ -221,6 +221,22 @@ TEST_F (ControlsFixture, DoubleClickAndAltClickReturnAKnobToItsDefault)
     }
 }
 
+// A knob turns over 250 units of drag; with Shift held at the press, over 1250.
+TEST_F (ControlsFixture, ShiftDragTurnsAKnobFiveTimesFiner)
+{
+    const juce::ModifierKeys left = juce::ModifierKeys::leftButtonModifier;
+    const juce::ModifierKeys shifted (juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::shiftModifier);
+    for (const auto& [mods, expected] : { std::pair { left, 0.7f }, std::pair { shifted, 0.54f }, std::pair { left, 0.7f } })
+    {
+        setParameter (processor, "drive", 0.5f);
+        auto* drive = controls->knob (indexOf ("drive"));
+        drive->mouseDown (mouseEvent (*drive, { 48.0f, 30.0f }, mods));
+        drive->mouseDrag (mouseEvent (*drive, { 48.0f, -20.0f }, mods)); // 50 units up
+        drive->mouseUp (mouseEvent (*drive, { 48.0f, -20.0f }, mods));
+        EXPECT_NEAR (rawValue (processor, "drive"), expected, 1e-4f) << mods.isShiftDown();
+    }
+}
+
 // The mouse wheel never turns a knob: scrolling the editor must not change the sound.
 TEST_F (ControlsFixture, MouseWheelLeavesKnobsAlone)
 {
