@@ -1,6 +1,7 @@
 #include "editor/PreviewCards.h"
 #include "editor/Palette.h"
-#include "engine/SpectralTable.h"
+#include "engine/Oscillators.h"
+#include "engine/SpectralReader.h"
 
 #include <cmath>
 
@@ -21,23 +22,6 @@ constexpr std::array<int, 4> filterAdsr { kv::paramIndex ("filterAttack"), kv::p
 
 constexpr uint32_t hues[PreviewCards::numCards] { palette::accent, palette::cyan, palette::purple };
 
-// The band-limited step correction of a saw edge, over 0.001 of the cycle either side.
-float edgeCorrection (float p)
-{
-    constexpr float width = 0.001f;
-    if (p < width)
-    {
-        const float u = p / width;
-        return 2.0f * u - u * u - 1.0f;
-    }
-    if (p > 1.0f - width)
-    {
-        const float u = (p - 1.0f) / width;
-        return u * u + 2.0f * u + 1.0f;
-    }
-    return 0.0f;
-}
-
 // SOUND and MOD / ENV show the filter envelope; the other pages the amplitude envelope.
 bool showsFilterEnvelope (EditorPage page)
 {
@@ -54,35 +38,22 @@ namespace previewCurves
 {
 float classicWave (float t, float morphValue)
 {
-    const float s = t >= 1.0f ? 0.0f : t;
-    const float sine = std::sin (twoPi * s);
-    if (morphValue >= 1.0f)
-        return sine;
-    const float saw = 2.0f * s - 1.0f - edgeCorrection (s);
-    const float square = (s < 0.5f ? 1.0f : -1.0f) + edgeCorrection (s) - edgeCorrection (std::fmod (s + 0.5f, 1.0f));
-    if (morphValue < 0.5f)
-        return saw + 2.0f * morphValue * (square - saw);
-    return square + 2.0f * (morphValue - 0.5f) * (sine - square);
+    // The voice's own shape, its edges corrected over a thousandth of the cycle.
+    return kv::osc::classicShape (morphValue, t >= 1.0f ? 0.0 : (double) t, 0.001);
 }
 
 float spectralWave (float t, int family, float position)
 {
-    const float* frames = kv::SpectralTable::data (juce::jlimit (0, kv::SpectralTable::families - 1, family));
     const float j = 5.0f * juce::jlimit (0.0f, 1.0f, position);
-    const int first = (int) j;
-    const float blend = j - (float) first;
-    const int second = juce::jmin (first, 4) + 1;
-
     const float q = (t - std::floor (t)) * (float) kv::SpectralTable::size;
-    const int n = juce::jlimit (0, kv::SpectralTable::size - 1, (int) q);
-    const float d = q - (float) n;
-    const auto read = [&] (int frame) {
-        // Band level 0 of the frame: the richest.
-        const float* table = frames + (size_t) frame * kv::SpectralTable::levels * kv::SpectralTable::stride;
-        return table[n] + d * (table[n + 1] - table[n]);
-    };
-    const float a = read (first);
-    return a + blend * (read (second) - a);
+    kv::SpectralReadPoint at;
+    at.level = 0; // the richest band level
+    at.frame0 = (int) j;
+    at.frame1 = juce::jmin (at.frame0, 4) + 1;
+    at.frameFrac = j - (float) at.frame0;
+    at.index = juce::jlimit (0, kv::SpectralTable::size - 1, (int) q);
+    at.sampleFrac = q - (float) at.index;
+    return kv::readSpectralFamily (kv::SpectralTable::data (family), at);
 }
 
 float lfoShape (float t, int shape)

@@ -1,7 +1,9 @@
 #pragma once
-// Helpers shared by the editor tests: parameter access by id, synthetic mouse events
-// delivered straight to a component, and a recorder of the host gestures a processor sees.
+// Helpers shared by the editor tests: parameter values by id (set as the plug-in tests
+// do), synthetic mouse events delivered straight to a component, and a recorder of the
+// host gestures a processor sees.
 
+#include "ProcessorFixture.h"
 #include "shell/PluginProcessor.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -13,12 +15,7 @@
 
 namespace editor_testing
 {
-inline void setParameter (KelvaneProcessor& p, const char* id, float plainValue)
-{
-    auto* parameter = p.parameters.getParameter (id);
-    ASSERT_NE (parameter, nullptr) << id;
-    parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
-}
+using testing_support::setParameter;
 
 inline float rawValue (KelvaneProcessor& p, const char* id)
 {
