@@ -4,6 +4,10 @@ set(KELVANE_EDITOR_SOURCES
     source/editor/EditorPaint.cpp
     source/editor/EditorPatches.cpp
     source/editor/FrameRules.cpp
-    source/editor/PendingPages.cpp
+    source/editor/ParameterControls.cpp
     source/editor/PluginEditor.cpp
+    source/editor/PreviewCards.cpp
+    source/editor/ReadableSlider.cpp
+    source/editor/WaveEditor.cpp
+    source/editor/WaveScan.cpp
 )

@@ -1,18 +1,12 @@
 #include "shell/PluginProcessor.h"
 #include "editor/PluginEditor.h"
 #include "melody/MelodyPlayback.h"
+#include "shell/ValueText.h"
 
 #include <cmath>
 
 namespace
 {
-juce::String valueText (float value, int decimals)
-{
-    if (decimals == 0)
-        return juce::String (juce::roundToInt (value));
-    return juce::String (value, decimals);
-}
-
 bool isValidTempo (double bpm) { return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0; }
 } // namespace
 

@@ -1,4 +1,5 @@
-// The editor tests run with JUCE's message manager alive and a display (Xvfb in CI).
+// The editor tests run with JUCE's GUI initialised, as inside a host (a display is needed:
+// ctest runs under xvfb-run).
 
 #include "../gui/XAtoms.h"
 
@@ -8,7 +9,8 @@
 
 int main (int argc, char** argv)
 {
-    createWindowManagerAtoms(); // the tests open real windows (menus, choosers)
+    // A bare test display has no window manager: pop-up menus and dialogs need its atoms.
+    createWindowManagerAtoms();
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();
