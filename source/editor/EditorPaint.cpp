@@ -64,6 +64,10 @@ void KelvaneEditor::paintFooter (juce::Graphics& g) const
 
     if (logoVisible.isNull())
         return;
+    // Filling through the image's alpha walks the whole clip region: keep it to the slot.
+    const juce::Rectangle<int> slot (744, 846, 150, 30);
+    juce::Graphics::ScopedSaveState keep (g);
+    g.reduceClipRegion (slot);
     g.setColour (muted.brighter (0.2f));
-    g.drawImage (logoVisible, { 744.0f, 846.0f, 150.0f, 30.0f }, juce::RectanglePlacement::centred, true);
+    g.drawImage (logoVisible, slot.toFloat(), juce::RectanglePlacement::centred, true);
 }
