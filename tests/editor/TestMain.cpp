@@ -10,7 +10,7 @@
 int main (int argc, char** argv)
 {
     // A bare test display has no window manager: pop-up menus and dialogs need its atoms.
-    createWindowManagerAtoms();
+    const WindowManagerAtoms atoms;
     juce::ScopedJuceInitialiser_GUI juce;
     ::testing::InitGoogleTest (&argc, argv);
     return RUN_ALL_TESTS();

@@ -2,11 +2,11 @@
 
 #include <X11/Xlib.h>
 
-bool createWindowManagerAtoms()
+WindowManagerAtoms::WindowManagerAtoms()
 {
     Display* display = XOpenDisplay (nullptr);
     if (display == nullptr)
-        return false;
+        return;
     const char* const names[] { "KWM_WIN_DECORATION",
                                 "WM_CHANGE_STATE",
                                 "WM_DELETE_WINDOW",
@@ -43,7 +43,11 @@ bool createWindowManagerAtoms()
     for (const char* name : names)
         XInternAtom (display, name, False);
     XSync (display, False);
-    // The connection stays open: a server started without -noreset forgets its atoms
-    // when its last client leaves.
-    return true;
+    connection = display;
+}
+
+WindowManagerAtoms::~WindowManagerAtoms()
+{
+    if (connection != nullptr)
+        XCloseDisplay (static_cast<Display*> (connection));
 }

@@ -14,7 +14,7 @@
 int main (int argc, char** argv)
 {
     if (argc == 2 && std::strcmp (argv[1], "atoms") == 0)
-        return createWindowManagerAtoms() ? 0 : 1;
+        return WindowManagerAtoms().ok() ? 0 : 1; // the test display runs with -noreset
     if (argc != 3 || std::strcmp (argv[1], "close") != 0)
     {
         std::fprintf (stderr, "usage: x-window-tool atoms | close WINDOW_ID\n");
