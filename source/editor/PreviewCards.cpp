@@ -135,7 +135,7 @@ void PreviewCards::paint (juce::Graphics& g, EditorPage page) const
         g.drawRoundedRectangle (box, 6.0f, 1.0f);
 
         g.setColour (hue);
-        g.setFont (11.0f);
+        g.setFont (juce::Font (11.0f));
         g.drawText (title (card, page), juce::Rectangle<float> (x + 12.0f, 159.0f, 320.0f, 20.0f), juce::Justification::centredLeft, true);
 
         g.setColour (juce::Colour (0xff283444));
