@@ -6,8 +6,10 @@
 // - The parser loops forever on a processing instruction followed by text inside an
 //   element, and a hexadecimal character reference cut off by the end of the text
 //   ("&#x") makes it read past the text. Our writers put "<?" only in the leading
-//   declaration, never write comments, CDATA or a DOCTYPE ("<!") and escape characters
-//   only in decimal ("&#10;"), so text holding those is refused.
+//   declaration, never write CDATA or a DOCTYPE and escape characters only in decimal
+//   ("&#10;"), so text holding those is refused. Comments ("<!--") are what people add
+//   to a file they edit by hand: they are taken (the parser skips them) and do not
+//   count as tags, but any "<" inside one still does.
 // - Our writers produce plain ASCII; anything else (a NUL, invalid UTF-8) is refused.
 
 #include <juce_core/juce_core.h>
@@ -18,9 +20,10 @@ namespace kv
 {
 // True when the text is printable ASCII with at most enough tags for `elements`
 // elements (an opening and a closing tag each) plus the declaration, and holds no
-// markup our writers never produce.
-bool isPlainXml (std::string_view utf8, int elements);
-bool isPlainXml (const juce::String& text, int elements);
+// markup our writers never produce apart from comments. On refusal `why`, when given,
+// receives a short description of what was found.
+bool isPlainXml (std::string_view utf8, int elements, const char** why = nullptr);
+bool isPlainXml (const juce::String& text, int elements, const char** why = nullptr);
 
 // True when `xml` converts to a tree without surprises: no text nodes below it (a tree
 // has no place for text) and no attribute named "base64:...", which ValueTree::fromXml
