@@ -7,8 +7,8 @@
 //   --then-mutate SEED2 afterwards sets the seed to SEED2 and mutates the phrase.
 //
 // Values that are whole numbers but outside a setting's range are kept (and nothing is
-// generated), so the caller refuses the record with `melodyRefusal`; text that is not
-// a number, and a seed outside 1..4294967295, is a usage error.
+// generated), so the caller refuses the record with `melodyRefusal`; so is a seed of 0.
+// Text that is not a number, and a seed above 4294967295, is a usage error.
 
 #include "Cli.h"
 #include "melody/Melody.h"
