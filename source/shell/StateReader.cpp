@@ -43,7 +43,7 @@ std::string blobTextProblem (const void* data, int size)
         return "cut off (shorter than its header says)";
     const auto* text = static_cast<const char*> (data) + 8;
     const char* why = nullptr;
-    if (! isPlainXml (std::string_view (text, declared), numParams + 1, &why))
+    if (! isPlainXml (std::string_view (text, declared), numParams + 1, XmlComments::allowed, &why))
         return std::string ("the XML holds ") + why;
     return {};
 }

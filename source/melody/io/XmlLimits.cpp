@@ -7,7 +7,7 @@ namespace
 bool isAsciiText (char c) { return (c >= 0x20 && c <= 0x7e) || c == '\t' || c == '\n' || c == '\r'; }
 } // namespace
 
-bool isPlainXml (std::string_view utf8, int elements, const char** why)
+bool isPlainXml (std::string_view utf8, int elements, XmlComments comments, const char** why)
 {
     const auto refuse = [why] (const char* what) {
         if (why != nullptr)
@@ -25,22 +25,22 @@ bool isPlainXml (std::string_view utf8, int elements, const char** why)
     size_t tags = 0;
     for (size_t i = utf8.find ('<'); i != std::string_view::npos; i = utf8.find ('<', i + 1))
     {
-        if (utf8.compare (i, 4, "<!--") == 0)
+        if (comments == XmlComments::allowed && utf8.compare (i, 4, "<!--") == 0)
             continue; // a comment: the parser skips it; a "<" inside it is still counted
         if (++tags > budget)
             return refuse ("more elements than it can hold");
         const char next = i + 1 < utf8.size() ? utf8[i + 1] : '\0';
         if (next == '!')
-            return refuse ("markup other than a comment (\"<!\")");
+            return refuse (comments == XmlComments::allowed ? "markup other than a comment (\"<!\")" : "markup (\"<!\")");
         if (next == '?' && i != start)
             return refuse ("a processing instruction (\"<?\") after the start");
     }
     return true;
 }
 
-bool isPlainXml (const juce::String& text, int elements, const char** why)
+bool isPlainXml (const juce::String& text, int elements, XmlComments comments, const char** why)
 {
-    return isPlainXml (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), elements, why);
+    return isPlainXml (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), elements, comments, why);
 }
 
 bool isPlainTree (const juce::XmlElement& xml)
