@@ -14,7 +14,7 @@ namespace kv
 struct MelodySetting
 {
     const char* name;
-    int32_t Melody::* field;
+    int32_t Melody::*field;
     int32_t minimum;
     int32_t maximum;
     std::array<int32_t, 3> only; // when only[0] != 0, the values allowed (`length`)

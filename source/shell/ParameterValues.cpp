@@ -38,7 +38,10 @@ std::string shortestText (float value)
     return text;
 }
 
-std::string rangeText (const ParamSpec& spec) { return shortestText (spec.minimum) + ".." + shortestText (spec.maximum); }
+std::string rangeText (const ParamSpec& spec)
+{
+    return shortestText (spec.minimum) + ".." + shortestText (spec.maximum);
+}
 
 std::string_view unitOf (const ParamSpec& spec) noexcept
 {

@@ -1,11 +1,11 @@
 #include "shell/StateReader.h"
 
-#include "sounds/FactoryBank.h"
 #include "melody/io/MelodyTree.h"
-#include "shell/ParameterTable.h"
-#include "shell/ParameterValues.h"
 #include "melody/io/StrictText.h"
 #include "melody/io/XmlLimits.h"
+#include "shell/ParameterTable.h"
+#include "shell/ParameterValues.h"
+#include "sounds/FactoryBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -99,9 +99,9 @@ Refusal readParams (const juce::ValueTree& tree, std::array<bool, numParams>& se
         const auto number = valueText ? readNumberText (*valueText) : std::nullopt;
         const auto& spec = specs[(size_t) index];
         if (! number || ! accepts (spec, toParameterFloat (*number)))
-            return { StateRefusal::valueOutOfRange, std::string (spec.id) + " = " + textOf (*value) + " ("
-                                                        + (spec.isChoice() ? "a choice index within " : "a number within ")
-                                                        + rangeText (spec) + ")" };
+            return { StateRefusal::valueOutOfRange, std::string (spec.id) + " = " + textOf (*value) + " (" +
+                                                        (spec.isChoice() ? "a choice index within " : "a number within ") +
+                                                        rangeText (spec) + ")" };
     }
     return {};
 }
@@ -135,8 +135,8 @@ int storedParamCount (const juce::ValueTree& tree, const std::array<bool, numPar
         for (int i = 0; i < count; ++i)
             if (! seen[(size_t) i])
             {
-                detail = "schema " + std::to_string (version) + " holds the first " + std::to_string (count) + " parameters; "
-                         + specs[(size_t) i].id + " is missing";
+                detail = "schema " + std::to_string (version) + " holds the first " + std::to_string (count) + " parameters; " +
+                         specs[(size_t) i].id + " is missing";
                 return 0;
             }
         detail.clear();
@@ -215,15 +215,15 @@ bool readState (const void* data, int size, const juce::Identifier& stateType, R
         return refuse (StateRefusal::unreadable, "the XML does not parse");
     // Tag names compare exactly (hasTagName would also take "kelvane").
     if (xml->getTagName() != stateType.toString())
-        return refuse (StateRefusal::wrongType, "root element <" + xml->getTagName().toStdString() + ">, expected <"
-                                                    + stateType.toString().toStdString() + ">");
+        return refuse (StateRefusal::wrongType,
+                       "root element <" + xml->getTagName().toStdString() + ">, expected <" + stateType.toString().toStdString() + ">");
     if (! isPlainTree (*xml))
         return refuse (StateRefusal::unexpectedContent, "text between elements, or a binary (base64:) attribute");
 
     auto tree = juce::ValueTree::fromXml (*xml);
     if (const auto unknown = unknownProperty (tree); unknown.isValid())
-        return refuse (StateRefusal::unexpectedContent, "attribute " + unknown.toString().toStdString() + " on <"
-                                                            + stateType.toString().toStdString() + ">");
+        return refuse (StateRefusal::unexpectedContent,
+                       "attribute " + unknown.toString().toStdString() + " on <" + stateType.toString().toStdString() + ">");
 
     Melody melody;
     melody.generate (false);

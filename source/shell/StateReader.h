@@ -53,6 +53,5 @@ struct Refusal
 };
 
 // `why`, when given, receives the refusal (rule StateRefusal::none on success).
-bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result,
-                Refusal* why = nullptr);
+bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result, Refusal* why = nullptr);
 } // namespace kv

@@ -39,7 +39,10 @@ std::string usageErrorOf (std::vector<std::string> words)
     return "(accepted)";
 }
 
-const kv::ParamSpec& spec (const char* id) { return kv::specs[(size_t) kv::paramIndex (id)]; }
+const kv::ParamSpec& spec (const char* id)
+{
+    return kv::specs[(size_t) kv::paramIndex (id)];
+}
 } // namespace
 
 // The documented ends of every range are accepted as decimals, even where the decimal is
@@ -55,9 +58,9 @@ TEST (CliSetValues, TheDocumentedEndsOfEveryRangeAreAccepted)
             EXPECT_EQ (sets[0].value, end) << s.id << "=" << text;
         }
 
-    const std::pair<const char*, float> written[] { { "attack=0.001", 0.001f },      { "delayFeedback=0.05", 0.05f },
-                                                    { "resonance=0.95", 0.95f },    { "roomDecay=0.9", 0.9f },
-                                                    { "arpGate=0.95", 0.95f },      { "cutoff=18000.0", 18000.0f } };
+    const std::pair<const char*, float> written[] { { "attack=0.001", 0.001f },  { "delayFeedback=0.05", 0.05f },
+                                                    { "resonance=0.95", 0.95f }, { "roomDecay=0.9", 0.9f },
+                                                    { "arpGate=0.95", 0.95f },   { "cutoff=18000.0", 18000.0f } };
     for (const auto& [text, value] : written)
     {
         const auto sets = setsOf ({ "--set", text });
@@ -88,9 +91,9 @@ TEST (CliSetValues, RefusalsNameTheParameterAndItsRangeInItsOwnDigits)
 
 TEST (CliSetValues, ShortestTextReadsBackExactly)
 {
-    const std::pair<float, const char*> cases[] { { 25.0f, "25" },     { 18000.0f, "18000" }, { 0.001f, "0.001" }, { 0.95f, "0.95" },
-                                                  { -48.0f, "-48" },   { 0.05f, "0.05" },     { 0.0f, "0" },       { 1234.5f, "1234.5" },
-                                                  { 0.0173f, "0.0173" } };
+    const std::pair<float, const char*> cases[] { { 25.0f, "25" },   { 18000.0f, "18000" }, { 0.001f, "0.001" },
+                                                  { 0.95f, "0.95" }, { -48.0f, "-48" },     { 0.05f, "0.05" },
+                                                  { 0.0f, "0" },     { 1234.5f, "1234.5" }, { 0.0173f, "0.0173" } };
     for (const auto& [value, text] : cases)
         EXPECT_EQ (kv::shortestText (value), text);
     // Values beyond twelve decimals still read back to the same float.
@@ -183,7 +186,8 @@ TEST (CliArguments, EmptyFileNamesAndRatesAWavCannotStoreAreUsageErrors)
         { { "patch-save", "" }, "FILE is an empty argument" },
         { { "render", "--out", "x.wav", "--sample-rate", "44100.5" }, "--sample-rate must be a whole number of hertz 8000..768000" },
         { { "render", "--out", "x.wav", "--sample-rate", "1000000" }, "--sample-rate must be a whole number of hertz 8000..768000" },
-        { { "render", "--out", "x.wav", "--program", "Nonexistent Sound" }, "--program must be a program number 0..239 or a factory sound's exact name" },
+        { { "render", "--out", "x.wav", "--program", "Nonexistent Sound" },
+          "--program must be a program number 0..239 or a factory sound's exact name" },
         { { "patch-save", "x.kvpatch", "--program", "240" }, "not '240'" },
     };
     for (const auto& [args, message] : cases)
@@ -206,7 +210,7 @@ TEST (CliArguments, ProgramsAreTakenByNumberOrExactName)
         EXPECT_EQ (cli::programFlag (args), index) << given;
     }
     for (const std::string& refused : { std::string ("-1"), std::string ("240"), juce::String (bank[17].name).toLowerCase().toStdString(),
-                                       bank[17].name + " ", std::string ("") })
+                                        bank[17].name + " ", std::string ("") })
     {
         const char* argv[] { "kelvane-cli", "render", "--program", refused.c_str() };
         cli::Args args (4, argv, 2);

@@ -55,8 +55,8 @@ TEST (CliHelp, EveryCommandHasItsUsageAndEveryMelodySettingItsRange)
         std::string allowed = setting.allowedText();
         if (setting.only[0] != 0)
             allowed = std::to_string (setting.only[0]) + "|" + std::to_string (setting.only[1]) + "|" + std::to_string (setting.only[2]);
-        EXPECT_TRUE (contains (cli::usageText, "--" + std::string (setting.name) + " " + allowed + " ")
-                     || contains (cli::usageText, "--" + std::string (setting.name) + " " + allowed + "\n"))
+        EXPECT_TRUE (contains (cli::usageText, "--" + std::string (setting.name) + " " + allowed + " ") ||
+                     contains (cli::usageText, "--" + std::string (setting.name) + " " + allowed + "\n"))
             << setting.name;
     }
     EXPECT_TRUE (contains (cli::usageText, "--seed 1.." + std::to_string (kv::maxMelodySeed)));

@@ -37,5 +37,8 @@ inline InProcessRun runInProcess (std::vector<std::string> args)
     return run;
 }
 
-inline bool contains (const std::string& text, const std::string& part) { return text.find (part) != std::string::npos; }
+inline bool contains (const std::string& text, const std::string& part)
+{
+    return text.find (part) != std::string::npos;
+}
 } // namespace testing_support

@@ -4,7 +4,6 @@
 #include "StateFixture.h"
 #include "shell/StateReader.h"
 
-
 using namespace testing_support;
 
 namespace
@@ -187,7 +186,8 @@ TEST_F (CliPatch, InfoRefusesBrokenPatchesNamingTheRuleAndTheValue)
     const auto run = patchInfo (broken);
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.out.isEmpty()) << run.out;
-    EXPECT_TRUE (run.err.contains (broken.getFullPathName() + ": patch refused: value out of range: cutoff = \"800abc\" (a number within 25..18000)"))
+    EXPECT_TRUE (run.err.contains (broken.getFullPathName() +
+                                   ": patch refused: value out of range: cutoff = \"800abc\" (a number within 25..18000)"))
         << run.err;
     EXPECT_EQ (run.err.trimEnd().indexOfChar ('\n'), -1) << "one line";
 

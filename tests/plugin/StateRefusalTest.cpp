@@ -33,7 +33,10 @@ juce::MemoryBlock blobOfText (const juce::String& xmlText)
 }
 
 // The XML text of a processor's state, as a hand edit starts from it.
-juce::String textOf (KelvaneProcessor& p) { return stateXml (p)->toString(); }
+juce::String textOf (KelvaneProcessor& p)
+{
+    return stateXml (p)->toString();
+}
 
 using XmlDamage = std::function<void (juce::XmlElement&)>;
 
@@ -62,38 +65,70 @@ TEST (StateRefusal, NamesTheRuleAndWhatBrokeIt)
     };
     using R = kv::StateRefusal;
     const Case cases[] {
-        { 1, "schema-1 count carrying a version", [] (auto& x) { x.setAttribute ("schemaVersion", 1); }, R::versionMismatch, "schemaVersion = \"1\" (schema 1 states carry no version)" },
-        { 1, "schema-1 count claiming schema 2", [] (auto& x) { x.setAttribute ("schemaVersion", 2); }, R::versionMismatch, "26 parameters with schemaVersion = \"2\"" },
-        { 1, "schema 1 one parameter short", [] (auto& x) { x.removeChildElement (x.getChildElement (25), true); }, R::versionMismatch, "25 parameters with no schemaVersion" },
-        { 1, "schema 1 with a later parameter", [] (auto& x) { x.getChildElement (3)->setAttribute ("id", "pitchEnv"); }, R::versionMismatch, "schema 1 holds the first 26 parameters; sub is missing" },
-        { 2, "schema 2 without its version", [] (auto& x) { x.removeAttribute ("schemaVersion"); }, R::versionMismatch, "41 parameters with no schemaVersion" },
-        { 2, "schema 2 version as 2.0", [] (auto& x) { x.setAttribute ("schemaVersion", "2.0"); }, R::versionMismatch, "schemaVersion = \"2.0\"" },
-        { 2, "schema 2 value above its maximum", [] (auto& x) { param (x, "glide")->setAttribute ("value", 99); }, R::valueOutOfRange, "glide = \"99\" (a number within 0..0.3)" },
-        { 3, "schema 3 one extra parameter", [] (auto& x) { auto* c = x.createNewChildElement ("PARAM"); c->setAttribute ("id", "macroTone"); c->setAttribute ("value", 0.5); }, R::versionMismatch, "46 parameters with schemaVersion = \"3\"" },
-        { 3, "schema 3 claiming 5", [] (auto& x) { x.setAttribute ("schemaVersion", 5); }, R::versionMismatch, "45 parameters with schemaVersion = \"5\"" },
-        { 4, "schema 4 one id duplicated", [] (auto& x) { x.getChildElement (50)->setAttribute ("id", "morph"); }, R::duplicatedId, "id = \"morph\" appears twice" },
-        { 4, "schema 4 with 86 parameters", [] (auto& x) { addDefaults (x, 51); }, R::versionMismatch, "86 parameters with schemaVersion = \"4\"" },
-        { 4, "schema 4 with an unknown id", [] (auto& x) { x.getChildElement (7)->setAttribute ("id", "shimmer"); }, R::unknownId, "id = \"shimmer\"" },
+        { 1, "schema-1 count carrying a version", [] (auto& x) { x.setAttribute ("schemaVersion", 1); }, R::versionMismatch,
+          "schemaVersion = \"1\" (schema 1 states carry no version)" },
+        { 1, "schema-1 count claiming schema 2", [] (auto& x) { x.setAttribute ("schemaVersion", 2); }, R::versionMismatch,
+          "26 parameters with schemaVersion = \"2\"" },
+        { 1, "schema 1 one parameter short", [] (auto& x) { x.removeChildElement (x.getChildElement (25), true); }, R::versionMismatch,
+          "25 parameters with no schemaVersion" },
+        { 1, "schema 1 with a later parameter", [] (auto& x) { x.getChildElement (3)->setAttribute ("id", "pitchEnv"); },
+          R::versionMismatch, "schema 1 holds the first 26 parameters; sub is missing" },
+        { 2, "schema 2 without its version", [] (auto& x) { x.removeAttribute ("schemaVersion"); }, R::versionMismatch,
+          "41 parameters with no schemaVersion" },
+        { 2, "schema 2 version as 2.0", [] (auto& x) { x.setAttribute ("schemaVersion", "2.0"); }, R::versionMismatch,
+          "schemaVersion = \"2.0\"" },
+        { 2, "schema 2 value above its maximum", [] (auto& x) { param (x, "glide")->setAttribute ("value", 99); }, R::valueOutOfRange,
+          "glide = \"99\" (a number within 0..0.3)" },
+        { 3, "schema 3 one extra parameter",
+          [] (auto& x) {
+              auto* c = x.createNewChildElement ("PARAM");
+              c->setAttribute ("id", "macroTone");
+              c->setAttribute ("value", 0.5);
+          },
+          R::versionMismatch, "46 parameters with schemaVersion = \"3\"" },
+        { 3, "schema 3 claiming 5", [] (auto& x) { x.setAttribute ("schemaVersion", 5); }, R::versionMismatch,
+          "45 parameters with schemaVersion = \"5\"" },
+        { 4, "schema 4 one id duplicated", [] (auto& x) { x.getChildElement (50)->setAttribute ("id", "morph"); }, R::duplicatedId,
+          "id = \"morph\" appears twice" },
+        { 4, "schema 4 with 86 parameters", [] (auto& x) { addDefaults (x, 51); }, R::versionMismatch,
+          "86 parameters with schemaVersion = \"4\"" },
+        { 4, "schema 4 with an unknown id", [] (auto& x) { x.getChildElement (7)->setAttribute ("id", "shimmer"); }, R::unknownId,
+          "id = \"shimmer\"" },
         { 0, "wrong tag", [] (auto& x) { x.setTagName ("KELVANE2"); }, R::wrongType, "root element <KELVANE2>, expected <KELVANE>" },
-        { 0, "value with trailing text", [] (auto& x) { param (x, "cutoff")->setAttribute ("value", "800abc"); }, R::valueOutOfRange, "cutoff = \"800abc\" (a number within 25..18000)" },
-        { 0, "value above its maximum", [] (auto& x) { param (x, "cutoff")->setAttribute ("value", 18000.5); }, R::valueOutOfRange, "cutoff = \"18000.5\"" },
-        { 0, "fractional choice", [] (auto& x) { param (x, "sequenceMode")->setAttribute ("value", 1.5); }, R::valueOutOfRange, "sequenceMode = \"1.5\" (a choice index within 0..2)" },
-        { 0, "value that is not a number", [] (auto& x) { param (x, "morph")->setAttribute ("value", "nan"); }, R::valueOutOfRange, "morph = \"nan\"" },
-        { 0, "value with a line break", [] (auto& x) { param (x, "morph")->setAttribute ("value", "0.5\n1"); }, R::valueOutOfRange, "morph = \"0.5\\x0a1\"" },
-        { 0, "very long value", [] (auto& x) { param (x, "morph")->setAttribute ("value", juce::String::repeatedString ("9", 5000)); }, R::valueOutOfRange, "morph = \"" + std::string (40, '9') + "...\"" },
-        { 0, "duplicated id", [] (auto& x) { param (x, "mix")->setAttribute ("id", "morph"); }, R::duplicatedId, "id = \"morph\" appears twice" },
+        { 0, "value with trailing text", [] (auto& x) { param (x, "cutoff")->setAttribute ("value", "800abc"); }, R::valueOutOfRange,
+          "cutoff = \"800abc\" (a number within 25..18000)" },
+        { 0, "value above its maximum", [] (auto& x) { param (x, "cutoff")->setAttribute ("value", 18000.5); }, R::valueOutOfRange,
+          "cutoff = \"18000.5\"" },
+        { 0, "fractional choice", [] (auto& x) { param (x, "sequenceMode")->setAttribute ("value", 1.5); }, R::valueOutOfRange,
+          "sequenceMode = \"1.5\" (a choice index within 0..2)" },
+        { 0, "value that is not a number", [] (auto& x) { param (x, "morph")->setAttribute ("value", "nan"); }, R::valueOutOfRange,
+          "morph = \"nan\"" },
+        { 0, "value with a line break", [] (auto& x) { param (x, "morph")->setAttribute ("value", "0.5\n1"); }, R::valueOutOfRange,
+          "morph = \"0.5\\x0a1\"" },
+        { 0, "very long value", [] (auto& x) { param (x, "morph")->setAttribute ("value", juce::String::repeatedString ("9", 5000)); },
+          R::valueOutOfRange, "morph = \"" + std::string (40, '9') + "...\"" },
+        { 0, "duplicated id", [] (auto& x) { param (x, "mix")->setAttribute ("id", "morph"); }, R::duplicatedId,
+          "id = \"morph\" appears twice" },
         { 0, "unknown id", [] (auto& x) { param (x, "mix")->setAttribute ("id", "mix2"); }, R::unknownId, "id = \"mix2\"" },
-        { 0, "one parameter missing", [] (auto& x) { x.removeChildElement (x.getChildElement (40), true); }, R::versionMismatch, "85 parameters with schemaVersion = \"5\"" },
-        { 0, "version 6", [] (auto& x) { x.setAttribute ("schemaVersion", 6); }, R::versionMismatch, "86 parameters with schemaVersion = \"6\"" },
-        { 0, "unknown root attribute", [] (auto& x) { x.setAttribute ("author", "me"); }, R::unexpectedContent, "attribute author on <KELVANE>" },
-        { 0, "child that is not a parameter", [] (auto& x) { x.getChildElement (4)->setTagName ("PARAMETER"); }, R::unexpectedContent, "element <PARAMETER>" },
-        { 0, "extra attribute on a parameter", [] (auto& x) { param (x, "mix")->setAttribute ("locked", 1); }, R::unexpectedContent, "exactly the attributes id and value" },
+        { 0, "one parameter missing", [] (auto& x) { x.removeChildElement (x.getChildElement (40), true); }, R::versionMismatch,
+          "85 parameters with schemaVersion = \"5\"" },
+        { 0, "version 6", [] (auto& x) { x.setAttribute ("schemaVersion", 6); }, R::versionMismatch,
+          "86 parameters with schemaVersion = \"6\"" },
+        { 0, "unknown root attribute", [] (auto& x) { x.setAttribute ("author", "me"); }, R::unexpectedContent,
+          "attribute author on <KELVANE>" },
+        { 0, "child that is not a parameter", [] (auto& x) { x.getChildElement (4)->setTagName ("PARAMETER"); }, R::unexpectedContent,
+          "element <PARAMETER>" },
+        { 0, "extra attribute on a parameter", [] (auto& x) { param (x, "mix")->setAttribute ("locked", 1); }, R::unexpectedContent,
+          "exactly the attributes id and value" },
         { 0, "text beside the parameters", [] (auto& x) { x.addTextElement ("hello"); }, R::unexpectedContent, "text between elements" },
         { 0, "program that is not a number", [] (auto& x) { x.setAttribute ("program", "seven"); }, R::badProgram, "program = \"seven\"" },
-        { 0, "melody step out of range", [] (auto& x) {
+        { 0, "melody step out of range",
+          [] (auto& x) {
               auto tree = juce::ValueTree::fromXml (x.getStringAttribute ("melodyXml"));
               tree.getChild (3).setProperty ("degree", 99, nullptr);
-              x.setAttribute ("melodyXml", tree.toXmlString()); }, R::melodyInvalid, "melodyXml" },
+              x.setAttribute ("melodyXml", tree.toXmlString());
+          },
+          R::melodyInvalid, "melodyXml" },
         { 0, "melody that is not XML", [] (auto& x) { x.setAttribute ("melodyXml", "MELODY"); }, R::melodyInvalid, "melodyXml" },
     };
 

@@ -19,7 +19,10 @@ const std::array<Command, 8> commands { {
 
 namespace
 {
-bool asksForHelp (const std::string& word) { return word == "--help" || word == "-h"; }
+bool asksForHelp (const std::string& word)
+{
+    return word == "--help" || word == "-h";
+}
 
 const Command* find (const std::string& name)
 {

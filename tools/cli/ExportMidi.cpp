@@ -3,11 +3,11 @@
 // says which setting stopped it.
 
 #include "Cli.h"
-#include "sounds/FactoryBank.h"
 #include "MelodyFlags.h"
 #include "melody/MelodySettings.h"
 #include "melody/io/MidiExport.h"
 #include "shell/ParameterValues.h"
+#include "sounds/FactoryBank.h"
 
 #include <iostream>
 
@@ -23,7 +23,9 @@ struct ArpFlag
     const char* parameter;
     int offset; // flag value minus parameter value
 };
-constexpr ArpFlag arpFlags[] { { "--arp", "arp", 0 }, { "--arp-rate", "arpRate", 0 }, { "--arp-octaves", "arpOctaves", 1 }, { "--arp-gate", "arpGate", 0 } };
+constexpr ArpFlag arpFlags[] {
+    { "--arp", "arp", 0 }, { "--arp-rate", "arpRate", 0 }, { "--arp-octaves", "arpOctaves", 1 }, { "--arp-gate", "arpGate", 0 }
+};
 
 std::string arpRefusal (const kv::MelodyArp& arp)
 {
@@ -33,8 +35,8 @@ std::string arpRefusal (const kv::MelodyArp& arp)
         const auto& spec = kv::specs[(size_t) kv::paramIndex (arpFlags[i].parameter)];
         const float offset = (float) arpFlags[i].offset;
         if (! kv::accepts (spec, values[i] - offset))
-            return std::string (arpFlags[i].flag) + " " + kv::shortestText (values[i]) + ": " + arpFlags[i].parameter + " must be "
-                   + kv::shortestText (spec.minimum + offset) + ".." + kv::shortestText (spec.maximum + offset);
+            return std::string (arpFlags[i].flag) + " " + kv::shortestText (values[i]) + ": " + arpFlags[i].parameter + " must be " +
+                   kv::shortestText (spec.minimum + offset) + ".." + kv::shortestText (spec.maximum + offset);
     }
     return {};
 }
@@ -56,8 +58,8 @@ std::string factoryRefusal (int program, int root, int bpm)
     if (! tempoSetting().allows (bpm))
         return "--bpm " + std::to_string (bpm) + ": bpm must be " + tempoSetting().allowedText();
     if (preset.params.arp == 0 && preset.params.sequenceMode == 0)
-        return "factory sound " + std::to_string (program) + " \"" + preset.name
-               + "\" has no movement to export: its arpeggiator and pattern sequencer are both off";
+        return "factory sound " + std::to_string (program) + " \"" + preset.name +
+               "\" has no movement to export: its arpeggiator and pattern sequencer are both off";
     return {};
 }
 } // namespace

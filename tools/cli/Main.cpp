@@ -2,4 +2,7 @@
 
 #include "Commands.h"
 
-int main (int argc, char** argv) { return cli::runCommandLine (argc, argv); }
+int main (int argc, char** argv)
+{
+    return cli::runCommandLine (argc, argv);
+}

@@ -60,8 +60,8 @@ kv::Melody melodyFromFlags (Args& args, const char* tempoFlag)
 std::string melodyRefusal (const kv::Melody& melody, const char* tempoFlag)
 {
     if (const auto* setting = kv::firstSettingOutOfRange (melody))
-        return flagOf (*setting, tempoFlag) + " " + std::to_string (melody.*setting->field) + ": " + setting->name + " must be "
-               + setting->allowedText();
+        return flagOf (*setting, tempoFlag) + " " + std::to_string (melody.*setting->field) + ": " + setting->name + " must be " +
+               setting->allowedText();
     if (melody.seed == 0)
         return "a seed of 0: --seed and --then-mutate must be 1.." + std::to_string (kv::maxMelodySeed);
     if (! melody.valid())

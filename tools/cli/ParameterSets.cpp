@@ -28,8 +28,8 @@ std::vector<ParameterSet> parameterSets (Args& args)
         // documented minimum of attack, and is accepted.
         const auto& spec = kv::specs[(size_t) index];
         if (! kv::accepts (spec, kv::toParameterFloat (v)))
-            throw UsageError { "--set " + id.toStdString() + "=" + valueText.toStdString() + ": " + id.toStdString() + " must be "
-                               + (spec.isChoice() ? "a choice index " : "") + kv::rangeText (spec) + " (kelvane-cli params)" };
+            throw UsageError { "--set " + id.toStdString() + "=" + valueText.toStdString() + ": " + id.toStdString() + " must be " +
+                               (spec.isChoice() ? "a choice index " : "") + kv::rangeText (spec) + " (kelvane-cli params)" };
         values.push_back ({ id, kv::toParameterFloat (v) });
     }
     return values;

@@ -19,8 +19,8 @@ std::optional<int> programFlag (Args& args, const char* name)
     for (int i = 0; i < kv::numPresets; ++i)
         if (*value == std::to_string (i) || *value == bank[(size_t) i].name)
             return i;
-    throw UsageError { std::string (name) + " must be a program number 0.." + std::to_string (kv::numPresets - 1)
-                       + " or a factory sound's exact name (kelvane-cli presets --names), not '" + *value + "'" };
+    throw UsageError { std::string (name) + " must be a program number 0.." + std::to_string (kv::numPresets - 1) +
+                       " or a factory sound's exact name (kelvane-cli presets --names), not '" + *value + "'" };
 }
 
 int presets (Args& args)

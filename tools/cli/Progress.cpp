@@ -4,7 +4,10 @@
 
 namespace cli
 {
-bool RenderProgress::wanted() { return isatty (STDERR_FILENO) == 1; }
+bool RenderProgress::wanted()
+{
+    return isatty (STDERR_FILENO) == 1;
+}
 
 void RenderProgress::update (int64_t done, int64_t total)
 {

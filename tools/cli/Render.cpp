@@ -105,8 +105,8 @@ int render (Args& args)
         throw UsageError { "give --midi or --notes, not both" };
     // The WAV header stores the rate as whole hertz.
     if (settings.sampleRate < 8000.0 || settings.sampleRate > 768000.0 || settings.sampleRate != std::floor (settings.sampleRate))
-        throw UsageError { "--sample-rate must be a whole number of hertz 8000..768000 (a WAV file stores whole hertz), not "
-                           + jsonFloat (settings.sampleRate) };
+        throw UsageError { "--sample-rate must be a whole number of hertz 8000..768000 (a WAV file stores whole hertz), not " +
+                           jsonFloat (settings.sampleRate) };
     if (settings.blockSize < 1 || settings.blockSize > 65536)
         throw UsageError { "--block must be 1..65536" };
     if (settings.tempo <= 0.0)

@@ -26,5 +26,8 @@ std::string commandUsage (const std::string& command)
     return found + text.substr (notes + 1);
 }
 
-std::string versionText() { return std::string ("kelvane-cli ") + KELVANE_VERSION; }
+std::string versionText()
+{
+    return std::string ("kelvane-cli ") + KELVANE_VERSION;
+}
 } // namespace cli
