@@ -6,17 +6,6 @@
 
 namespace cli
 {
-const std::array<Command, 8> commands { {
-    { "render", render },
-    { "melody", melody },
-    { "presets", presets },
-    { "params", params },
-    { "export-midi", exportMidi },
-    { "patch-info", patchInfo },
-    { "patch-save", patchSave },
-    { "help", nullptr }, // answered below: it prints usage
-} };
-
 namespace
 {
 bool asksForHelp (const std::string& word)

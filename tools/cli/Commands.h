@@ -3,8 +3,6 @@
 
 #include "Cli.h"
 
-#include <array>
-
 namespace cli
 {
 struct Command
@@ -13,7 +11,17 @@ struct Command
     int (*run) (Args&);
 };
 
-extern const std::array<Command, 8> commands;
+// A new command is one row here, its function in Cli.h, and its usage lines in Usage.txt.
+inline constexpr Command commands[] {
+    { "render", render },
+    { "melody", melody },
+    { "presets", presets },
+    { "params", params },
+    { "export-midi", exportMidi },
+    { "patch-info", patchInfo },
+    { "patch-save", patchSave },
+    { "help", nullptr }, // answered by runCommandLine: it prints usage
+};
 
 // The whole tool: `argv[1]` names the command (or asks for help or the version).
 // Help goes to standard output with exit 0; a usage error prints one line on standard
