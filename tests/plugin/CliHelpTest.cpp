@@ -68,6 +68,7 @@ TEST (CliHelp, HelpAndVersionPrintOnStandardOutputAndExitZero)
         { { "--help" }, cli::usageText },
         { { "-h" }, cli::usageText },
         { { "help" }, cli::usageText },
+        { { "help", "--help" }, cli::usageText },
         { { "help", "render" }, cli::commandUsage ("render") },
         { { "render", "--help" }, cli::commandUsage ("render") },
         { { "export-midi", "--out", "x.mid", "-h" }, cli::commandUsage ("export-midi") },

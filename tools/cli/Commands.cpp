@@ -68,7 +68,7 @@ int runCommandLine (int argc, const char* const* argv)
             std::cerr << "kelvane-cli help: give at most one COMMAND" << std::endl;
             return badArguments;
         }
-        return printHelp (argc > 2 ? argv[2] : "");
+        return printHelp (argc > 2 && ! asksForHelp (argv[2]) ? argv[2] : "");
     }
     for (int i = 2; i < argc; ++i)
         if (asksForHelp (argv[i]))
