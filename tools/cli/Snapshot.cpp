@@ -95,7 +95,7 @@ int snapshot (Args& args)
     const auto pageText = args.text ("--page");
     const auto out = args.text ("--out");
     const double scale = args.number ("--scale").value_or (1.0);
-    const int program = args.integer ("--program").value_or (0);
+    const int program = programFlag (args).value_or (0);
     const auto boundsPath = args.text ("--bounds");
     args.finish();
 
@@ -111,8 +111,6 @@ int snapshot (Args& args)
         throw UsageError { "--out FILE.png is required" };
     if (scale < frame::minScale || scale > frame::maxScale)
         throw UsageError { "--scale must be 0.55..1.5" };
-    if (program < 0 || program >= kv::numPresets)
-        throw UsageError { "--program must be 0.." + std::to_string (kv::numPresets - 1) };
 
     const auto pngFile = juce::File::getCurrentWorkingDirectory().getChildFile (*out);
     const auto jsonFile = boundsPath ? juce::File::getCurrentWorkingDirectory().getChildFile (*boundsPath) : juce::File();
