@@ -8,6 +8,14 @@
 
 namespace
 {
+// Kept out of line so a profiler can count exactly one paint:
+// valgrind --tool=callgrind --toggle-collect='*paintOnce*' kelvane_editor_bench --benchmark_min_time=0
+[[gnu::noinline]] void paintOnce (juce::Component& editor, juce::Image& image)
+{
+    juce::Graphics g (image);
+    editor.paintEntireComponent (g, true);
+}
+
 void editorPaint (benchmark::State& state)
 {
     const auto page = (EditorPage) state.range (0);
@@ -17,10 +25,14 @@ void editorPaint (benchmark::State& state)
     editor.setSize (juce::roundToInt (1120 * scale), juce::roundToInt (880 * scale));
     editor.showPage (page);
     juce::Image image (juce::Image::RGB, editor.getWidth(), editor.getHeight(), true);
-    for (auto _ : state)
     {
+        // The first paint loads the fonts' glyphs; the timer's repaints find them cached.
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
+    }
+    for (auto _ : state)
+    {
+        paintOnce (editor, image);
         benchmark::ClobberMemory();
     }
 }

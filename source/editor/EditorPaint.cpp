@@ -9,6 +9,9 @@ namespace
 {
 using juce::Colour;
 
+const juce::Rectangle<int> headerArea { 0, 0, frame::canvasWidth, 88 };
+constexpr float opaqueEdge = 7.0f; // beyond the 6-unit corner radius and the anti-aliased rim
+
 // Only the height of the context's current font changes, so the texts drawn after the
 // bold group titles stay bold.
 void text (juce::Graphics& g, const juce::String& s, Colour colour, float height, juce::Rectangle<int> area, juce::Justification where)
@@ -21,7 +24,7 @@ void text (juce::Graphics& g, const juce::String& s, Colour colour, float height
 
 void KelvaneEditor::paint (juce::Graphics& g)
 {
-    g.fillAll (Colour (palette::bg));
+    fillBackground (g);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
     paintHeader (g);
     if (onParameterPage())
@@ -30,13 +33,36 @@ void KelvaneEditor::paint (juce::Graphics& g)
     paintFooter (g);
 }
 
+// The header, cards and panels are opaque and cover most of the canvas: the background goes
+// only where they leave it showing. Each area is held back well inside its rounded, blended
+// edges, so every pixel it skips is one the area's own fill sets outright.
+void KelvaneEditor::fillBackground (juce::Graphics& g) const
+{
+    juce::RectangleList<float> opaque (headerArea.toFloat());
+    PreviewCards::addOpaqueAreas (opaque, page);
+    ParameterControls::addOpaqueAreas (opaque, page);
+
+    juce::Graphics::ScopedSaveState keep (g);
+    const auto s = (float) scale;
+    for (const auto& area : opaque)
+    {
+        const auto inner = area.reduced (opaqueEdge) * s;
+        const juce::Rectangle<int> skipped (
+            juce::Rectangle<int>::leftTopRightBottom ((int) std::ceil (inner.getX()), (int) std::ceil (inner.getY()),
+                                                      (int) std::floor (inner.getRight()), (int) std::floor (inner.getBottom())));
+        if (! skipped.isEmpty())
+            g.excludeClipRegion (skipped);
+    }
+    g.fillAll (Colour (palette::bg));
+}
+
 void KelvaneEditor::paintHeader (juce::Graphics& g) const
 {
     const Colour bg (palette::bg), panel (palette::panel), accent (palette::accent), muted (palette::muted), ink (palette::ink);
     const auto left = juce::Justification::centredLeft;
 
     g.setGradientFill (juce::ColourGradient (Colour (0xff1c2935), 0.0f, 0.0f, bg, (float) frame::canvasWidth, 88.0f, false));
-    g.fillRect (0, 0, frame::canvasWidth, 88);
+    g.fillRect (headerArea);
     g.setColour (accent);
     g.fillRoundedRectangle (24.0f, 22.0f, 3.0f, 35.0f, 1.0f);
     text (g, "RADIVODU VEREVO", ink, 26.0f, { 40, 17, 470, 34 }, left);

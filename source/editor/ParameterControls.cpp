@@ -201,14 +201,37 @@ void ParameterControls::collectScaled (std::vector<juce::Component*>& out)
     }
 }
 
+namespace
+{
+juce::Rectangle<float> groupPanel (int group)
+{
+    const auto origin = panelOrigin (group).toFloat();
+    return { origin.x, origin.y, 344.0f, 210.0f };
+}
+
+juce::Rectangle<float> macroCard (int macro)
+{
+    return { (float) macroCardX[macro], 706.0f, 259.0f, 57.0f };
+}
+} // namespace
+
+void ParameterControls::addOpaqueAreas (juce::RectangleList<float>& areas, EditorPage page)
+{
+    if (pages::tableOf (page) != nullptr)
+        for (int j = 0; j < pages::numGroups; ++j)
+            areas.addWithoutMerging (groupPanel (j));
+    for (int m = 0; m < 4; ++m)
+        areas.addWithoutMerging (macroCard (m));
+}
+
 void ParameterControls::paint (juce::Graphics& g, EditorPage page) const
 {
     if (const auto* table = pages::tableOf (page))
     {
         for (int j = 0; j < pages::numGroups; ++j)
         {
-            const auto origin = panelOrigin (j).toFloat();
-            const juce::Rectangle<float> panel (origin.x, origin.y, 344.0f, 210.0f);
+            const auto panel = groupPanel (j);
+            const auto origin = panel.getPosition();
             g.setColour (juce::Colour (palette::panel));
             g.fillRoundedRectangle (panel, 6.0f);
             g.setColour (juce::Colour (0xff2d3b4c));
@@ -234,9 +257,10 @@ void ParameterControls::paint (juce::Graphics& g, EditorPage page) const
 
     for (int m = 0; m < 4; ++m)
     {
-        const auto x = (float) macroCardX[m];
+        const auto card = macroCard (m);
+        const auto x = card.getX();
         g.setColour (juce::Colour (palette::panel));
-        g.fillRoundedRectangle (x, 706.0f, 259.0f, 57.0f, 6.0f);
+        g.fillRoundedRectangle (card, 6.0f);
         g.setColour (juce::Colour (macroCardHue[m]));
         g.fillRoundedRectangle (x, 706.0f, 3.0f, 57.0f, 1.0f);
     }

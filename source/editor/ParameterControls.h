@@ -33,6 +33,8 @@ public:
     void collectScaled (std::vector<juce::Component*>& out);
     // Group panels and titles, the routing guide (MOD / ENV) and the macro cards.
     void paint (juce::Graphics&, EditorPage page) const;
+    // Canvas areas `paint` fills with an opaque colour on `page` (group panels, macro cards).
+    static void addOpaqueAreas (juce::RectangleList<float>& areas, EditorPage page);
     // The timer's rules: the filter ADSR controls follow the filter envelope mode; the
     // sequence and latch boxes are locked while the Melody Lab plays.
     void updateEnabling (bool melodyPlaying);

@@ -71,6 +71,7 @@ private:
     void sizeChosen();
     void layoutFrame();
     void setPageButtons();
+    void fillBackground (juce::Graphics&) const;
     void paintHeader (juce::Graphics&) const;
     void paintFooter (juce::Graphics&) const;
     bool onParameterPage() const noexcept;

@@ -32,6 +32,11 @@ bool isParameterPage (EditorPage page)
 {
     return page != EditorPage::melodyLab && page != EditorPage::browser;
 }
+juce::Rectangle<float> cardBox (int card)
+{
+    return { 24.0f + 364.0f * (float) card, 153.0f, 344.0f, 93.0f };
+}
+
 } // namespace
 
 namespace previewCurves
@@ -118,6 +123,13 @@ float PreviewCards::value (int card, EditorPage page, float t) const
     return 2.0f * level - 1.0f;
 }
 
+void PreviewCards::addOpaqueAreas (juce::RectangleList<float>& areas, EditorPage page)
+{
+    if (isParameterPage (page))
+        for (int card = 0; card < numCards; ++card)
+            areas.addWithoutMerging (cardBox (card));
+}
+
 void PreviewCards::paint (juce::Graphics& g, EditorPage page) const
 {
     if (! isParameterPage (page))
@@ -125,10 +137,10 @@ void PreviewCards::paint (juce::Graphics& g, EditorPage page) const
 
     for (int card = 0; card < numCards; ++card)
     {
-        const float x = 24.0f + 364.0f * (float) card;
+        const auto box = cardBox (card);
+        const float x = box.getX();
         const juce::Colour hue (hues[card]);
 
-        const juce::Rectangle<float> box (x, 153.0f, 344.0f, 93.0f);
         g.setColour (juce::Colour (palette::panel).darker (0.12f));
         g.fillRoundedRectangle (box, 6.0f);
         g.setColour (juce::Colour (0xff2a3849));

@@ -37,6 +37,8 @@ public:
     explicit PreviewCards (juce::AudioProcessorValueTreeState&);
 
     void paint (juce::Graphics&, EditorPage page) const;
+    // Canvas areas the cards fill with an opaque colour on `page`.
+    static void addOpaqueAreas (juce::RectangleList<float>& areas, EditorPage page);
 
     // What card `card` shows on `page` now: its title and its curve's value at t.
     juce::String title (int card, EditorPage page) const;
