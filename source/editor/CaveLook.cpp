@@ -182,7 +182,20 @@ void CaveLook::drawLabel (juce::Graphics& g, juce::Label& label)
     const bool valueLabel = label.getName() == valueLabelName || dynamic_cast<juce::Slider*> (label.getParentComponent()) != nullptr;
     if (! valueLabel)
     {
-        juce::LookAndFeel_V2::drawLabel (g, label);
+        if (label.isBeingEdited() || ! label.findColour (juce::Label::outlineColourId).isTransparent())
+        {
+            juce::LookAndFeel_V2::drawLabel (g, label);
+            return;
+        }
+        // The stock drawing, less the stroke of an invisible outline round every name label
+        // (the renderer walks its edges all the same).
+        g.fillAll (label.findColour (juce::Label::backgroundColourId));
+        const auto font = getLabelFont (label);
+        g.setColour (label.findColour (juce::Label::textColourId).withMultipliedAlpha (label.isEnabled() ? 1.0f : 0.5f));
+        g.setFont (font);
+        const auto textArea = getLabelBorderSize (label).subtractedFrom (label.getLocalBounds());
+        g.drawFittedText (label.getText(), textArea, label.getJustificationType(),
+                          juce::jmax (1, (int) ((float) textArea.getHeight() / font.getHeight())), label.getMinimumHorizontalScale());
         return;
     }
     g.setColour (fieldBody);
