@@ -33,6 +33,7 @@ endif()
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
 # files, and the editor (its list lives beside it in source/editor/Sources.cmake).
 set(KELVANE_SHELL_SOURCES
+    source/shell/AtomicFile.cpp
     source/shell/MelodyPlayback.cpp
     source/shell/PluginProcessor.cpp
     source/shell/PluginState.cpp
@@ -95,7 +96,7 @@ target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
 set(KELVANE_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 
 # Offline host shared by the command-line tool and the host-level tests.
-add_library(kelvane_host STATIC tools/host/OfflineHost.cpp)
+add_library(kelvane_host STATIC tools/host/OfflineHost.cpp tools/host/StrictMidiFile.cpp)
 target_include_directories(kelvane_host PUBLIC tools/host)
 target_link_libraries(kelvane_host PUBLIC Kelvane)
 target_compile_options(kelvane_host PRIVATE ${KELVANE_WARNINGS})

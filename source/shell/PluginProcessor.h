@@ -60,7 +60,9 @@ public:
     // A refused state or file returns false and changes nothing; `why`, when given,
     // receives the rule it broke.
     bool restorePatch (const void* data, int size, kv::StateRefusal* why = nullptr);
-    bool savePatchFile (const juce::File& file);
+    // Replaces `file` only with a complete patch; on failure the previous file is as it
+    // was and `error`, when given, says why.
+    bool savePatchFile (const juce::File& file, juce::String* error = nullptr);
     bool loadPatchFile (const juce::File& file, kv::StateRefusal* why = nullptr);
 
     // ---- Melody hand-over (message thread) ----

@@ -4,6 +4,7 @@
 // tree, the melody lock and the atomics.
 
 #include "melody/io/MelodyTree.h"
+#include "shell/AtomicFile.h"
 #include "shell/PluginProcessor.h"
 #include "shell/StateReader.h"
 
@@ -88,25 +89,17 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::StateRefusa
     return true;
 }
 
-bool KelvaneProcessor::savePatchFile (const juce::File& file)
+bool KelvaneProcessor::savePatchFile (const juce::File& file, juce::String* error)
 {
     juce::MemoryBlock blob;
     getStateInformation (blob);
     if (blob.isEmpty())
-        return false;
-
-    // The target is replaced only by a complete, flushed file; a failure anywhere
-    // before the final rename leaves the previous file as it was.
-    juce::TemporaryFile temporary (file);
     {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (blob.getData(), blob.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
+        if (error != nullptr)
+            *error = "the state could not be written";
+        return false;
     }
-    return temporary.overwriteTargetFileWithTemporary();
+    return kv::writeAtomically (file, blob.getData(), blob.getSize(), error);
 }
 
 bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::StateRefusal* why)

@@ -3,6 +3,8 @@
 #include "Cli.h"
 
 #include <cstring>
+#include <exception>
+#include <new>
 #include <iostream>
 
 namespace
@@ -59,6 +61,17 @@ int main (int argc, char** argv)
         {
             std::cerr << "kelvane-cli " << command.name << ": " << e.message << std::endl;
             return cli::badArguments;
+        }
+        // Whatever else escapes a command fails it with one line, never an abort.
+        catch (const std::bad_alloc&)
+        {
+            std::cerr << "kelvane-cli " << command.name << ": failed: out of memory" << std::endl;
+            return cli::failed;
+        }
+        catch (const std::exception& e)
+        {
+            std::cerr << "kelvane-cli " << command.name << ": failed: " << e.what() << std::endl;
+            return cli::failed;
         }
     }
     std::cerr << "kelvane-cli: unknown command '" << argv[1] << "'\n";
