@@ -11,15 +11,17 @@ namespace kv
 {
 namespace
 {
-juce::String systemError (const char* what) { return juce::String (what) + ": " + juce::String (std::strerror (errno)); }
+juce::String systemError (const char* what)
+{
+    return juce::String (what) + ": " + juce::String (std::strerror (errno));
+}
 
 // The new file as a buffered stream that remembers its first failure: after a failed
 // write nothing more is written, and the caller abandons the whole file.
 class CheckedFileStream final : public juce::OutputStream
 {
 public:
-    CheckedFileStream (int fileDescriptor, const atomicfile::SystemCalls& systemCalls)
-        : fd (fileDescriptor), calls (systemCalls)
+    CheckedFileStream (int fileDescriptor, const atomicfile::SystemCalls& systemCalls) : fd (fileDescriptor), calls (systemCalls)
     {
         buffer.reserve (bufferSize);
     }
@@ -106,7 +108,8 @@ private:
 juce::String resolvedPath (const juce::File& target)
 {
     const auto path = target.getFullPathName();
-    struct stat info {};
+    struct stat info
+    {};
     if (::lstat (path.toRawUTF8(), &info) == 0 && S_ISLNK (info.st_mode))
         if (char* real = ::realpath (path.toRawUTF8(), nullptr))
         {
@@ -122,8 +125,9 @@ int createTemporary (const juce::File& target, juce::String& temporaryPath)
 {
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporaryPath = target.getSiblingFile ("." + target.getFileName() + ".tmp-"
-                                               + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()))
+        temporaryPath = target
+                            .getSiblingFile ("." + target.getFileName() + ".tmp-" +
+                                             juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()))
                             .getFullPathName();
         const int fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
@@ -153,8 +157,8 @@ const SystemCalls& posixCalls()
     return calls;
 }
 
-bool writeAtomically (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& write,
-                      juce::String* error, const SystemCalls& calls)
+bool writeAtomically (const juce::File& requested, const std::function<bool (juce::OutputStream&)>& write, juce::String* error,
+                      const SystemCalls& calls)
 {
     const auto refuse = [error] (const juce::String& why) {
         if (error != nullptr)
@@ -163,7 +167,8 @@ bool writeAtomically (const juce::File& requested, const std::function<bool (juc
     };
 
     const juce::File target (resolvedPath (requested));
-    struct stat existing {};
+    struct stat existing
+    {};
     const bool exists = ::stat (target.getFullPathName().toRawUTF8(), &existing) == 0;
     if (! exists && errno != ENOENT)
         return refuse (systemError ("cannot inspect the target"));
@@ -238,6 +243,7 @@ bool writeAtomically (const juce::File& target, const std::function<bool (juce::
 
 bool writeAtomically (const juce::File& target, const void* data, size_t size, juce::String* error)
 {
-    return writeAtomically (target, [data, size] (juce::OutputStream& out) { return out.write (data, size); }, error);
+    return writeAtomically (
+        target, [data, size] (juce::OutputStream& out) { return out.write (data, size); }, error);
 }
 } // namespace kv

@@ -21,8 +21,7 @@ namespace kv
 // write, flush, fsync, close or rename. A symbolic link is written through, so the file
 // it points to is replaced and the link stays. An existing target's permissions carry over.
 // On failure `error`, if given, says why in a few words, and the new file is removed.
-bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
-                      juce::String* error = nullptr);
+bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String* error = nullptr);
 
 // The same for bytes already in memory.
 bool writeAtomically (const juce::File& target, const void* data, size_t size, juce::String* error = nullptr);
@@ -41,7 +40,7 @@ struct SystemCalls
 
 const SystemCalls& posixCalls();
 
-bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write,
-                      juce::String* error, const SystemCalls& calls);
+bool writeAtomically (const juce::File& target, const std::function<bool (juce::OutputStream&)>& write, juce::String* error,
+                      const SystemCalls& calls);
 } // namespace atomicfile
 } // namespace kv

@@ -1,9 +1,9 @@
 // The one file-writing routine: the target is replaced by the complete new file or
 // not at all, whichever step fails.
 
+#include "shell/AtomicFile.h"
 #include "FileSizeLimit.h"
 #include "StateFixture.h"
-#include "shell/AtomicFile.h"
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -49,10 +49,22 @@ ssize_t writeThenFull (int fd, const void* data, size_t size)
     errno = ENOSPC;
     return -1;
 }
-ssize_t writeNothing (int, const void*, size_t) { return 0; }
-int failedSync (int) { return errno = EIO, -1; }
-int failedClose (int fd) { return ::close (fd), errno = EIO, -1; }
-int failedRename (const char*, const char*) { return errno = EXDEV, -1; }
+ssize_t writeNothing (int, const void*, size_t)
+{
+    return 0;
+}
+int failedSync (int)
+{
+    return errno = EIO, -1;
+}
+int failedClose (int fd)
+{
+    return ::close (fd), errno = EIO, -1;
+}
+int failedRename (const char*, const char*)
+{
+    return errno = EXDEV, -1;
+}
 } // namespace injected
 } // namespace
 
@@ -79,8 +91,8 @@ TEST_F (AtomicWrite, SeeksBackToRewriteEarlierBytesAsAWavHeaderDoes)
 {
     const auto file = target();
     ASSERT_TRUE (kv::writeAtomically (file, [] (juce::OutputStream& out) {
-        return out.writeString ("HEAD????") && out.write ("body", 4) && out.getPosition() == 13 && out.setPosition (4)
-               && out.write ("done", 4) && out.setPosition (13);
+        return out.writeString ("HEAD????") && out.write ("body", 4) && out.getPosition() == 13 && out.setPosition (4) &&
+               out.write ("done", 4) && out.setPosition (13);
     }));
     const char expected[] = "HEADdone\0body"; // writeString ends with a zero byte
     EXPECT_EQ (read (file), juce::MemoryBlock (expected, sizeof (expected) - 1));
@@ -137,12 +149,14 @@ TEST_F (AtomicWrite, AbandonedOrThrowingContentsLeaveThePreviousFile)
 {
     const auto file = target();
     juce::String error;
-    EXPECT_FALSE (kv::writeAtomically (file, [] (juce::OutputStream& out) { return out.writeString ("half") && false; }, &error));
+    EXPECT_FALSE (kv::writeAtomically (
+        file, [] (juce::OutputStream& out) { return out.writeString ("half") && false; }, &error));
     EXPECT_TRUE (error.isNotEmpty());
-    EXPECT_THROW (kv::writeAtomically (file, [] (juce::OutputStream& out) -> bool {
-                      out.writeString ("half");
-                      throw std::runtime_error ("renderer gave up");
-                  }),
+    EXPECT_THROW (kv::writeAtomically (file,
+                                       [] (juce::OutputStream& out) -> bool {
+                                           out.writeString ("half");
+                                           throw std::runtime_error ("renderer gave up");
+                                       }),
                   std::runtime_error);
     EXPECT_EQ (file.loadFileAsString(), previous);
     EXPECT_EQ (entries(), 1);
@@ -193,7 +207,8 @@ TEST_F (AtomicWrite, KeepsPermissionsAndWritesThroughALink)
     ASSERT_TRUE (kv::writeAtomically (link, "new", 3));
     EXPECT_TRUE (link.isSymbolicLink());
     EXPECT_EQ (file.loadFileAsString(), "new");
-    struct stat info {};
+    struct stat info
+    {};
     ASSERT_EQ (stat (file.getFullPathName().toRawUTF8(), &info), 0);
     EXPECT_EQ (info.st_mode & 0777, 0640u);
 }

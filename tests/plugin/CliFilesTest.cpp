@@ -134,7 +134,8 @@ TEST_F (CliFiles, JsonStaysValidUtf8ForAFileNameThatIsNot)
     const std::string name = folder.getFullPathName().toStdString() + "/caf\xe9 \xff.kvpatch"; // Latin-1, not UTF-8
     const auto run = runCli ({ "patch-save", juce::String::fromUTF8 (name.data(), (int) name.size()) });
     ASSERT_EQ (run.exitCode, 0) << run.err;
-    struct stat info {};
+    struct stat info
+    {};
     EXPECT_EQ (stat (name.c_str(), &info), 0) << "the file has exactly the name given";
 
     const auto raw = run.out.toStdString();

@@ -1,9 +1,9 @@
 // MIDI files as render input: timed through their tempo map, and refused with the
 // problem named when they break the format.
 
+#include "StrictMidiFile.h"
 #include "SmfBytes.h"
 #include "StateFixture.h"
-#include "StrictMidiFile.h"
 
 #include <sys/stat.h>
 
@@ -27,14 +27,13 @@ juce::String refusal (const Bytes& file)
 }
 
 struct MidiInputFolder : ScratchFolder
-{
-};
+{};
 } // namespace
 
 TEST (StrictMidiFile, TimesEveryTrackThroughTheTempoMapAndKeepsRunningStatus)
 {
     // Track 1 holds the tempo map: 120 BPM, then 60 BPM from tick 960 (one quarter).
-    const auto tempoTrack = Bytes { 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20,       // 500000 us
+    const auto tempoTrack = Bytes { 0x00, 0xff, 0x51, 0x03, 0x07, 0xa1, 0x20,        // 500000 us
                                     0x87, 0x40, 0xff, 0x51, 0x03, 0x0f, 0x42, 0x40 } // 1000000 us at tick 960
                             + endOfTrack;
     // Track 2: note on at tick 480, its off by running status at 1920, a program change.
@@ -75,7 +74,8 @@ TEST (StrictMidiFile, RefusesMalformedFilesNamingTheProblem)
         { "tempo 0", smf (96, { Bytes { 0x00, 0xff, 0x51, 0x03, 0, 0, 0 } + note + endOfTrack }), "tempo 0" },
         { "tempo of the wrong size", smf (96, { Bytes { 0x00, 0xff, 0x51, 0x02, 1, 0 } + endOfTrack }), "tempo event of 2 bytes" },
         { "missing running status", smf (96, { Bytes { 0x00, 60, 100 } + endOfTrack }), "missing running status" },
-        { "sysex beyond the file", smf (96, { Bytes { 0x00, 0xf0, 0x81, 0x80, 0x80, 0x00, 1, 2 } }), "system exclusive message of 2097152 bytes" },
+        { "sysex beyond the file", smf (96, { Bytes { 0x00, 0xf0, 0x81, 0x80, 0x80, 0x00, 1, 2 } }),
+          "system exclusive message of 2097152 bytes" },
         { "meta beyond the file", smf (96, { Bytes { 0x00, 0xff, 0x01, 0xff, 0xff, 0xff, 0x7f } }), "meta event of 268435455 bytes" },
         { "track chunk beyond the file", Bytes { 'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96, 'M', 'T', 'r', 'k', 0x10, 0, 0, 0, 0 },
           "runs past the end of the file" },

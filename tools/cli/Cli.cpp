@@ -118,7 +118,7 @@ size_t utf8SequenceLength (const unsigned char* p, size_t left)
     else if (in (lead, 0xe0, 0xef))
     {
         length = 3;
-        low = lead == 0xe0 ? 0xa0 : 0x80; // no overlong forms
+        low = lead == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
         high = lead == 0xed ? 0x9f : 0xbf; // no surrogates
     }
     else if (in (lead, 0xf0, 0xf4))

@@ -41,11 +41,12 @@ std::vector<host::TimedMessage> parseNotes (const std::string& spec)
         const double start = fields[0].getDoubleValue(), length = fields[3].getDoubleValue();
         const int note = fields[1].getIntValue(), velocity = fields[2].getIntValue();
         const int channel = fields.size() == 5 ? fields[4].getIntValue() : 1;
-        if (! (start >= 0.0) || ! (length >= 0.0) || note < 0 || note > 127 || velocity < 1 || velocity > 127 || channel < 1 || channel > 16)
+        if (! (start >= 0.0) || ! (length >= 0.0) || note < 0 || note > 127 || velocity < 1 || velocity > 127 || channel < 1 ||
+            channel > 16)
             throw bad();
         if (start + length > maxRenderSeconds)
-            throw UsageError { "note '" + item.toStdString() + "' ends after " + jsonFloat (start + length)
-                               + " s, beyond the longest render (" + jsonFloat (maxRenderSeconds) + " s)" };
+            throw UsageError { "note '" + item.toStdString() + "' ends after " + jsonFloat (start + length) +
+                               " s, beyond the longest render (" + jsonFloat (maxRenderSeconds) + " s)" };
         events.push_back ({ start, juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity) });
         events.push_back ({ start + length, juce::MidiMessage::noteOff (channel, note) });
     }
@@ -165,8 +166,8 @@ int render (Args& args)
         lastEvent = std::max (lastEvent, e.seconds);
     const double length = seconds.value_or (lastEvent + 2.0);
     if (length > maxRenderSeconds)
-        throw UsageError { "the last event is at " + jsonFloat (lastEvent) + " s, so the render (2 s longer) would exceed "
-                           + jsonFloat (maxRenderSeconds) + " s; give --seconds to render the start of it" };
+        throw UsageError { "the last event is at " + jsonFloat (lastEvent) + " s, so the render (2 s longer) would exceed " +
+                           jsonFloat (maxRenderSeconds) + " s; give --seconds to render the start of it" };
     settings.totalSamples = sampleAt (length, settings.sampleRate);
 
     // Only what lands inside the render is played.

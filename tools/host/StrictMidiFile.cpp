@@ -69,10 +69,7 @@ public:
         return start;
     }
 
-    [[noreturn]] void refuse (const juce::String& problem) const
-    {
-        throw Refusal { "track " + juce::String (track) + " " + problem };
-    }
+    [[noreturn]] void refuse (const juce::String& problem) const { throw Refusal { "track " + juce::String (track) + " " + problem }; }
 
 private:
     const uint8_t* data;
@@ -114,7 +111,8 @@ void readTrack (TrackReader& in, std::vector<TickedMessage>& messages, std::vect
             for (int i = 1; i <= count; ++i)
                 if ((bytes[i] = in.byte()) >= 0x80)
                     in.refuse ("has a channel message cut short by a status byte");
-            messages.push_back ({ tick, count == 1 ? juce::MidiMessage (bytes[0], bytes[1]) : juce::MidiMessage (bytes[0], bytes[1], bytes[2]) });
+            messages.push_back (
+                { tick, count == 1 ? juce::MidiMessage (bytes[0], bytes[1]) : juce::MidiMessage (bytes[0], bytes[1], bytes[2]) });
             runningStatus = status;
         }
         else if (status == 0xf0 || status == 0xf7)
@@ -171,7 +169,8 @@ public:
 
     double seconds (int64_t tick) const
     {
-        const auto after = std::upper_bound (segments.begin(), segments.end(), tick, [] (int64_t t, const Segment& s) { return t < s.tick; });
+        const auto after =
+            std::upper_bound (segments.begin(), segments.end(), tick, [] (int64_t t, const Segment& s) { return t < s.tick; });
         return secondsFrom (*std::prev (after), tick);
     }
 
@@ -277,7 +276,8 @@ bool readMidiFile (const juce::File& file, std::vector<TimedMessage>& events, ju
         ~Closer() { ::close (fd); }
     } closer { fd };
 
-    struct stat info {};
+    struct stat info
+    {};
     if (::fstat (fd, &info) != 0)
     {
         error = std::strerror (errno);
