@@ -138,9 +138,8 @@ TEST_F (CliFiles, JsonStaysValidUtf8ForAFileNameThatIsNot)
     {};
     EXPECT_EQ (stat (name.c_str(), &info), 0) << "the file has exactly the name given";
 
-    const auto raw = run.out.toStdString();
-    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (raw.data(), (int) raw.size()));
+    EXPECT_TRUE (juce::CharPointer_UTF8::isValidString (run.outBytes.data(), (int) run.outBytes.size()));
     const auto json = juce::JSON::parse (run.out);
-    EXPECT_TRUE (json["file"].toString().endsWith (".kvpatch")) << run.out;
+    EXPECT_TRUE (json["file"].toString().endsWith (juce::String::fromUTF8 ("caf\xef\xbf\xbd \xef\xbf\xbd.kvpatch"))) << run.out;
     EXPECT_EQ ((juce::int64) json["bytes"], (juce::int64) info.st_size);
 }
