@@ -120,15 +120,15 @@ juce::String resolvedPath (const juce::File& target)
     return path;
 }
 
-// A name in the target's folder that no other file has: hidden, and traceable to its target.
+// A name in the target's folder that no other file has: hidden, and traceable to its
+// target (a long name is shortened, so the suffix still fits the folder's name limit).
 int createTemporary (const juce::File& target, juce::String& temporaryPath)
 {
+    const auto stem = "." + target.getFileName().substring (0, 50) + ".tmp-";
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        temporaryPath = target
-                            .getSiblingFile ("." + target.getFileName() + ".tmp-" +
-                                             juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()))
-                            .getFullPathName();
+        const auto suffix = juce::String::toHexString (juce::Random::getSystemRandom().nextInt64());
+        temporaryPath = target.getSiblingFile (stem + suffix).getFullPathName();
         const int fd = ::open (temporaryPath.toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST)
             return fd;

@@ -85,6 +85,11 @@ TEST_F (AtomicWrite, ReplacesTheTargetWithEveryByteAndLeavesNothingElse)
         << error;
     EXPECT_EQ (read (file), juce::MemoryBlock (data.data(), data.size()));
     EXPECT_EQ (entries(), 1);
+
+    // A name at the filesystem's limit leaves no room for a suffix on the temporary name.
+    const auto longName = folder.getChildFile (juce::String::repeatedString ("n", 251) + ".bin");
+    EXPECT_TRUE (kv::writeAtomically (longName, "x", 1, &error)) << error;
+    EXPECT_EQ (longName.loadFileAsString(), "x");
 }
 
 TEST_F (AtomicWrite, SeeksBackToRewriteEarlierBytesAsAWavHeaderDoes)
