@@ -65,6 +65,8 @@ bool renderBlocks (juce::AudioProcessor& processor, const std::vector<TimedEvent
         // The processor's first two channels, without copying: a view of `block`.
         stereo.setDataToReferTo (block.getArrayOfWritePointers(), 2, length);
         completed = consume (stereo);
+        if (settings.progress)
+            settings.progress (start + length, settings.totalSamples);
     }
 
     processor.setPlayHead (nullptr);
