@@ -37,6 +37,7 @@ set(KELVANE_SHELL_SOURCES
     source/shell/PluginProcessor.cpp
     source/shell/PluginState.cpp
     source/shell/ProcessorExport.cpp
+    source/shell/RestoreGuard.cpp
     source/shell/StateReader.cpp
     source/melody/io/FactoryMidi.cpp
     source/melody/io/MelodyMidi.cpp

@@ -12,7 +12,10 @@ juce::String valueText (float value, int decimals)
     return juce::String (value, decimals);
 }
 
-bool isValidTempo (double bpm) { return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0; }
+bool isValidTempo (double bpm)
+{
+    return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0;
+}
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
@@ -31,19 +34,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
             const int decimals = spec.decimals;
             auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                 [decimals] (float value, int) { return valueText (value, decimals); });
-            result.add (std::make_unique<juce::AudioParameterFloat> (id,
-                                                                     spec.name,
-                                                                     juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false),
-                                                                     spec.defaultValue,
-                                                                     attributes));
+            result.add (std::make_unique<juce::AudioParameterFloat> (
+                id, spec.name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false), spec.defaultValue,
+                attributes));
         }
     }
     return result;
 }
 
 KelvaneProcessor::KelvaneProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "KELVANE", layout())
+    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "KELVANE", layout())
 {
     for (int i = 0; i < kv::numParams; ++i)
         rawParameters[(size_t) i] = parameters.getRawParameterValue (kv::specs[(size_t) i].id);
@@ -69,8 +70,7 @@ float KelvaneProcessor::getOutputPeak() const noexcept
 
 bool KelvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
-           && layouts.getMainInputChannelSet().size() == 0;
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet().size() == 0;
 }
 
 void KelvaneProcessor::setCurrentProgram (int index)
@@ -78,16 +78,24 @@ void KelvaneProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= kv::numPresets)
         return;
 
+    const juce::ScopedLock lock (stateLock);
+    if (restoreGuard.isRepeatOfRestoredProgram (index))
+        return; // the host selecting the program of the state it has just restored
+
+    restoreGuard.end();
     const auto values = kv::toValues (kv::presets()[(size_t) index].params);
+    std::array<float, kv::numParams> reported {};
     for (int i = 0; i < kv::numParams; ++i)
     {
         if (auto* param = parameters.getParameter (kv::specs[(size_t) i].id))
         {
+            reported[(size_t) i] = param->convertTo0to1 (values[(size_t) i]);
             param->beginChangeGesture();
-            param->setValueNotifyingHost (param->convertTo0to1 (values[(size_t) i]));
+            param->setValueNotifyingHost (reported[(size_t) i]);
             param->endChangeGesture();
         }
     }
+    restoreGuard.programReported (reported);
     currentProgram = index;
     resetRequested = true;
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
@@ -218,6 +226,7 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! buffer.hasBeenCleared())
         buffer.clear();
 
+    restoreGuard.advance (buffer.getNumSamples());
     const bool playingMelody = readParametersAndMelody();
     const double tempo = followHostClock (playingMelody);
     renderSamples (buffer, midiMessages, playingMelody, tempo);
@@ -347,8 +356,8 @@ double KelvaneProcessor::followHostClock (bool playingMelody) noexcept
 
 // Per sample: the events due at that sample (the on-screen keyboard's at the first),
 // the melody scheduler, then one engine sample. Publishes the block's peak.
-void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages,
-                                      bool playingMelody, double tempo)
+void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
+                                      double tempo)
 {
     const int numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);

@@ -4,6 +4,7 @@
 // tree, the melody lock and the atomics.
 
 #include "melody/io/MelodyTree.h"
+#include "shell/ExactPosition.h"
 #include "shell/PluginProcessor.h"
 #include "shell/StateReader.h"
 
@@ -14,25 +15,12 @@ namespace
 {
 // A skewed range does not map a value to 0..1 and back exactly, so replaceState can
 // move a stored value by an ulp or so. The value the audio thread reads is the tree
-// adapter's: the parameter's value taken to 0..1 and back once more. Looks a few steps
-// around the first guess for a normalised position whose value reads back exactly.
+// adapter's: the parameter's value taken to 0..1 and back once more.
 std::optional<float> exactNormalised (const juce::NormalisableRange<float>& range, float target)
 {
-    const auto readBack = [&range] (float normalised) {
+    return kv::exactPosition (range.convertTo0to1 (target), target, [&range] (float normalised) {
         return range.convertFrom0to1 (range.convertTo0to1 (range.convertFrom0to1 (normalised)));
-    };
-    const float guess = range.convertTo0to1 (target);
-    float up = guess, down = guess;
-    for (int step = 0; step < 64; ++step)
-    {
-        if (readBack (up) == target)
-            return up;
-        if (readBack (down) == target)
-            return down;
-        up = std::min (1.0f, std::nextafter (up, 2.0f));
-        down = std::max (0.0f, std::nextafter (down, -1.0f));
-    }
-    return std::nullopt;
+    });
 }
 } // namespace
 
@@ -54,6 +42,7 @@ void KelvaneProcessor::pinRestoredValues (const juce::ValueTree& state)
 
 void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     auto state = parameters.copyState();
     // Written afresh in a fixed order, so the blob does not depend on what was restored before.
     state.removeAllProperties (nullptr);
@@ -75,6 +64,9 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::StateRefusa
     if (! kv::readState (data, size, parameters.state.getType(), restored, why))
         return false;
 
+    // Tree, phrase and program are taken over as one step: no other state call runs in between.
+    const juce::ScopedLock lock (stateLock);
+    restoreGuard.end();
     // replaceState shares the tree and flushes its own (possibly moved) values into it.
     const auto stored = restored.tree.createCopy();
     parameters.replaceState (restored.tree);
@@ -84,12 +76,14 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::StateRefusa
     displayStep = -1;
     currentProgram = restored.program;
     resetRequested = true;
+    restoreGuard.stateRestored (restored.program, getSampleRate());
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
     return true;
 }
 
 bool KelvaneProcessor::savePatchFile (const juce::File& file)
 {
+    const juce::ScopedLock lock (stateLock);
     juce::MemoryBlock blob;
     getStateInformation (blob);
     if (blob.isEmpty())
@@ -111,6 +105,7 @@ bool KelvaneProcessor::savePatchFile (const juce::File& file)
 
 bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::StateRefusal* why)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto refuse = [why] (kv::StateRefusal refusal) {
         if (why != nullptr)
             *why = refusal;
