@@ -12,10 +12,7 @@ juce::String valueText (float value, int decimals)
     return juce::String (value, decimals);
 }
 
-bool isValidTempo (double bpm)
-{
-    return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0;
-}
+bool isValidTempo (double bpm) { return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0; }
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
@@ -34,17 +31,19 @@ juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
             const int decimals = spec.decimals;
             auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                 [decimals] (float value, int) { return valueText (value, decimals); });
-            result.add (std::make_unique<juce::AudioParameterFloat> (
-                id, spec.name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false), spec.defaultValue,
-                attributes));
+            result.add (std::make_unique<juce::AudioParameterFloat> (id,
+                                                                     spec.name,
+                                                                     juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false),
+                                                                     spec.defaultValue,
+                                                                     attributes));
         }
     }
     return result;
 }
 
 KelvaneProcessor::KelvaneProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
-    , parameters (*this, nullptr, "KELVANE", layout())
+    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
+      parameters (*this, nullptr, "KELVANE", layout())
 {
     for (int i = 0; i < kv::numParams; ++i)
         rawParameters[(size_t) i] = parameters.getRawParameterValue (kv::specs[(size_t) i].id);
@@ -70,7 +69,8 @@ float KelvaneProcessor::getOutputPeak() const noexcept
 
 bool KelvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet().size() == 0;
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
+           && layouts.getMainInputChannelSet().size() == 0;
 }
 
 void KelvaneProcessor::setCurrentProgram (int index)
@@ -356,8 +356,8 @@ double KelvaneProcessor::followHostClock (bool playingMelody) noexcept
 
 // Per sample: the events due at that sample (the on-screen keyboard's at the first),
 // the melody scheduler, then one engine sample. Publishes the block's peak.
-void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
-                                      double tempo)
+void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages,
+                                      bool playingMelody, double tempo)
 {
     const int numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);

@@ -14,10 +14,10 @@
 #include "engine/Engine.h"
 #include "melody/Melody.h"
 #include "melody/MelodyPlayback.h"
+#include "sounds/FactoryBank.h"
 #include "shell/Params.h"
 #include "shell/RestoreGuard.h"
 #include "shell/ScreenKeyboardQueue.h"
-#include "sounds/FactoryBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -109,7 +109,8 @@ private:
     // The block callback's steps, in order (audio thread).
     bool readParametersAndMelody() noexcept;
     double followHostClock (bool playingMelody) noexcept;
-    void renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody, double tempo);
+    void renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
+                        double tempo);
     void handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped);
     void renderMelodyStep() noexcept;
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
