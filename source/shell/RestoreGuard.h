@@ -4,8 +4,8 @@
 // Hosts restore a project in their own order. Ardour first selects the saved program (which
 // loads the factory sound and reports its 86 values to the host), then hands over the saved
 // state, and then plays the reported values back into the plug-in, which would turn the user's
-// edited sound into the unedited preset. So for a short time after a restore (two seconds of
-// processed audio), a parameter set to exactly the value that the preceding program change
+// edited sound into the unedited preset. So for a short time after a restore (five seconds of
+// processed audio; Ardour without a window plays them back more than a second in), a parameter set to exactly the value that the preceding program change
 // reported keeps its restored value. Any other value is the user's or the automation's and ends
 // the guard for that parameter; choosing a program or another restore ends it for all. Within
 // the same time, a program change to the program the restore has just set is the host selecting
@@ -25,7 +25,7 @@
 class RestoreGuard : private juce::AudioProcessorParameter::Listener
 {
 public:
-    static constexpr double holdSeconds = 2.0;
+    static constexpr double holdSeconds = 5.0;
 
     // Watches the first kv::numParams parameters of `processor`, in table order.
     explicit RestoreGuard (juce::AudioProcessor& processor);
