@@ -11,6 +11,8 @@ endif()
 juce_add_plugin(Kelvane
     PRODUCT_NAME "Kelvane"
     COMPANY_NAME "Kelvane"
+    COMPANY_EMAIL "info@kelvane.dev"
+    COMPANY_WEBSITE "https://kelvane.dev"
     BUNDLE_ID "com.kelvane.kelvane"
     PLUGIN_MANUFACTURER_CODE Kvln
     PLUGIN_CODE Kvsn
@@ -28,6 +30,11 @@ juce_add_plugin(Kelvane
 # Bundles and the modules inside them share one name: Kelvane.vst3/.../Kelvane.so, Kelvane.lv2/Kelvane.so.
 if(TARGET Kelvane_LV2)
     set_target_properties(Kelvane_LV2 PROPERTIES PREFIX "")
+    # After JUCE's own step that writes the bundle's description: scale points with the
+    # values they label, a mailto: author address, presets listed in bank order.
+    add_custom_command(TARGET Kelvane_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Kelvane_LV2> -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
+        VERBATIM)
 endif()
 
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
