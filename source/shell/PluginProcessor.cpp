@@ -95,7 +95,7 @@ void KelvaneProcessor::setCurrentProgram (int index)
             param->endChangeGesture();
         }
     }
-    restoreGuard.programReported (reported);
+    restoreGuard.programReported (reported, getSampleRate());
     currentProgram = index;
     resetRequested = true;
     updateHostDisplay (ChangeDetails().withProgramChanged (true));

@@ -66,7 +66,7 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::StateRefusa
 
     // Tree, phrase and program are taken over as one step: no other state call runs in between.
     const juce::ScopedLock lock (stateLock);
-    restoreGuard.end();
+    restoreGuard.suspend();
     // replaceState shares the tree and flushes its own (possibly moved) values into it.
     const auto stored = restored.tree.createCopy();
     parameters.replaceState (restored.tree);

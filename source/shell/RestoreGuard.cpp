@@ -37,35 +37,65 @@ RestoreGuard::RestoreGuard (juce::AudioProcessor& processor)
 
 RestoreGuard::~RestoreGuard()
 {
+    stopTimer();
     for (auto* parameter : watched)
         if (parameter != nullptr)
             parameter->removeListener (this);
 }
 
-void RestoreGuard::programReported (const std::array<float, kv::numParams>& reported) noexcept
+void RestoreGuard::programReported (const std::array<float, kv::numParams>& reported, double sampleRate) noexcept
 {
     end();
-    lastReport = reported;
-    hasReport = true;
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (watched[i] != nullptr)
+            hold (i, reported[i]);
+    openWindow (sampleRate);
+}
+
+void RestoreGuard::openWindow (double sampleRate) noexcept
+{
+    samplesLeft = (int64_t) (holdSeconds * (sampleRate > 0.0 ? sampleRate : 48000.0));
+    if (juce::MessageManager::getInstanceWithoutCreating() != nullptr)
+        startTimer (50);
+}
+
+// Message thread: the host hears the value each refused parameter kept.
+void RestoreGuard::timerCallback()
+{
+    for (size_t i = 0; i < watched.size(); ++i)
+        if (refused[i].exchange (false))
+            watched[i]->sendValueChangedMessageToListeners (watched[i]->getValue());
+    if (samplesLeft.load() <= 0)
+        stopTimer();
+}
+
+void RestoreGuard::suspend() noexcept
+{
+    suspended = true;
 }
 
 void RestoreGuard::stateRestored (int program, double sampleRate) noexcept
 {
-    end();
+    // The reports of a program change just before may still be on their way back: against
+    // them, the parameters keep the restored values.
+    const bool reportsPending = samplesLeft.load() > 0;
     for (size_t i = 0; i < watched.size(); ++i)
     {
-        if (! hasReport || watched[i] == nullptr)
-            continue;
-        const float restored = currentPosition (*watched[i]);
-        if (std::abs (lastReport[i] - restored) <= echoTolerance)
-            continue; // the report and the state agree: nothing to guard
-        echo[i] = lastReport[i];
-        keep[i] = restored;
-        armed[i] = true;
+        if (reportsPending && armed[i].load())
+            keep[i] = currentPosition (*watched[i]);
+        else
+            armed[i] = false;
     }
-    hasReport = false; // one restore answers one program change
     restoredProgram = program;
-    samplesLeft = (int64_t) (holdSeconds * (sampleRate > 0.0 ? sampleRate : 48000.0));
+    suspended = false;
+    openWindow (sampleRate);
+}
+
+void RestoreGuard::hold (size_t i, float reported) noexcept
+{
+    echo[i] = reported;
+    keep[i] = currentPosition (*watched[i]);
+    armed[i] = true;
 }
 
 bool RestoreGuard::isRepeatOfRestoredProgram (int program) const noexcept
@@ -75,6 +105,7 @@ bool RestoreGuard::isRepeatOfRestoredProgram (int program) const noexcept
 
 void RestoreGuard::end() noexcept
 {
+    suspended = false;
     samplesLeft = 0;
     restoredProgram = -1;
     for (auto& flag : armed)
@@ -92,15 +123,16 @@ void RestoreGuard::advance (int numSamples) noexcept
 // so putting the restored position back leaves the sound as restored.
 void RestoreGuard::parameterValueChanged (int index, float newValue)
 {
-    if (index < 0 || index >= kv::numParams || samplesLeft.load() <= 0)
+    if (index < 0 || index >= kv::numParams || samplesLeft.load() <= 0 || suspended.load())
         return;
     const auto i = (size_t) index;
     if (! armed[i].load())
         return;
     if (std::abs (newValue - echo[i].load()) > echoTolerance)
     {
-        armed[i] = false; // a real change: from now on this parameter takes what it is given
+        keep[i] = currentPosition (*watched[i]); // a real change: the value to hold from now on
         return;
     }
     watched[i]->setValue (keep[i].load());
+    refused[i] = true;
 }

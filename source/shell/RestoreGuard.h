@@ -1,19 +1,21 @@
 #pragma once
-// Keeps a restored state from being undone by a program change the host made just before it.
+// Keeps the host from undoing a sound with the values a program change reported to it.
 //
-// Hosts restore a project in their own order. Ardour first selects the saved program (which
-// loads the factory sound and reports its 86 values to the host), then hands over the saved
-// state, and then plays the reported values back into the plug-in, which would turn the user's
-// edited sound into the unedited preset. So for a short time after a restore (five seconds of
-// processed audio; Ardour without a window plays them back more than a second in), a parameter set to exactly the value that the preceding program change
-// reported keeps its restored value. Any other value is the user's or the automation's and ends
-// the guard for that parameter; choosing a program or another restore ends it for all. Within
-// the same time, a program change to the program the restore has just set is the host selecting
-// it again, not a request to reload the preset.
+// A program change loads the factory sound and reports its 86 values to the host. Hosts pass
+// such reports back into the plug-in, and some do it late: Ardour reopens a project by
+// selecting the saved program, then handing over the saved state, and then plays the reported
+// values back, which would turn the user's edited sound into the unedited preset; without a
+// window it also plays them back after edits made right after choosing a program. So for a
+// short time after a program change or a restore (five seconds of processed audio), a
+// parameter set to exactly the value the program change reported keeps the value it holds;
+// every other value is taken and becomes the value to keep. Within the same time after a
+// restore, a program change to the program the restore has just set is the host selecting it
+// again, not a request to reload the preset.
 //
 // Threads: `programReported`, `stateRestored` and `end` run under the processor's state lock
 // (never on the audio thread); `advance` runs on the audio thread; the parameter callback runs
-// on whichever thread sets a parameter. They share only atomics.
+// on whichever thread sets a parameter. They share only atomics. A refused report leaves the
+// host believing the reported value, so the message thread tells it the kept value afterwards.
 
 #include "shell/Params.h"
 
@@ -22,7 +24,7 @@
 #include <array>
 #include <atomic>
 
-class RestoreGuard : private juce::AudioProcessorParameter::Listener
+class RestoreGuard : private juce::AudioProcessorParameter::Listener, private juce::Timer
 {
 public:
     static constexpr double holdSeconds = 5.0;
@@ -32,7 +34,9 @@ public:
     ~RestoreGuard() override;
 
     // A program change has just set every parameter to `reported` (normalised, as sent to the host).
-    void programReported (const std::array<float, kv::numParams>& reported) noexcept;
+    void programReported (const std::array<float, kv::numParams>& reported, double sampleRate) noexcept;
+    // A state is about to be taken over: its own values are not reports.
+    void suspend() noexcept;
     // A state has just been taken over; the parameters hold its values.
     void stateRestored (int program, double sampleRate) noexcept;
     bool isRepeatOfRestoredProgram (int program) const noexcept;
@@ -42,18 +46,20 @@ public:
     void advance (int numSamples) noexcept;
 
 private:
+    void hold (size_t index, float reported) noexcept;
+    void openWindow (double sampleRate) noexcept;
+    void timerCallback() override;
     void parameterValueChanged (int index, float newValue) override;
     void parameterGestureChanged (int, bool) override {}
 
     std::array<juce::AudioProcessorParameter*, kv::numParams> watched {};
-    std::array<float, kv::numParams> lastReport {};
-    bool hasReport = false;
-
     std::atomic<int64_t> samplesLeft { 0 };
+    std::atomic<bool> suspended { false };
     std::atomic<int> restoredProgram { -1 };
     std::array<std::atomic<bool>, kv::numParams> armed {};
     std::array<std::atomic<float>, kv::numParams> echo {};
     std::array<std::atomic<float>, kv::numParams> keep {};
+    std::array<std::atomic<bool>, kv::numParams> refused {};
 
     JUCE_DECLARE_NON_COPYABLE (RestoreGuard)
 };

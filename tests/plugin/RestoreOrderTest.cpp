@@ -172,25 +172,25 @@ TEST (HostRestoreOrder, UserChoosingAProgramAfterTheRestoreLoadsIt)
     }
 }
 
-TEST (HostRestoreOrder, OnlyTheStaleReportIsRefusedAndOnlyUntilTheParameterReallyChanges)
+TEST (HostRestoreOrder, EditsMadeRightAfterAProgramChangeSurviveItsLateReports)
 {
-    const SavedProject saved;
     const auto filterSelect = (size_t) kv::paramIndex ("filterSelect");
-    const float presetFilter = programValues (3)[filterSelect];
-    ASSERT_NE (presetFilter, 4.0f);
+    const auto cutoff = (size_t) kv::paramIndex ("cutoff");
+    ASSERT_NE (programValues (3)[filterSelect], 1.0f);
 
-    Reopening reopening;
-    reopening.selectProgram (3);
-    restore (reopening.p, saved.blob);
-    setParameter (reopening.p, "filterSelect", 1.0f); // the user's choice, not a report
-    EXPECT_EQ (rawValues (reopening.p)[filterSelect], 1.0f);
-    setParameter (reopening.p, "filterSelect", presetFilter); // and now the preset's, chosen by the user
-    EXPECT_EQ (rawValues (reopening.p)[filterSelect], presetFilter);
+    Reopening session;
+    session.selectProgram (3);
+    setParameter (session.p, "filterSelect", 1.0f);
+    setParameter (session.p, "cutoff", 431.0f);
+    const auto edited = rawValues (session.p);
+    session.host.playBack (session.p);
+    EXPECT_EQ (rawValues (session.p), edited);
+    EXPECT_NE (edited[cutoff], programValues (3)[cutoff]);
 
     // Reports that come back after the hold time are taken like any other value.
     Reopening late;
     late.selectProgram (3);
-    restore (late.p, saved.blob);
+    setParameter (late.p, "filterSelect", 1.0f);
     late.render (RestoreGuard::holdSeconds + 0.1);
     late.host.playBack (late.p);
     EXPECT_EQ (rawValues (late.p), programValues (3));
