@@ -98,9 +98,10 @@ void RestoreGuard::hold (size_t i, float reported) noexcept
     armed[i] = true;
 }
 
-bool RestoreGuard::isRepeatOfRestoredProgram (int program) const noexcept
+bool RestoreGuard::isRepeatOfRestoredProgram (int program) noexcept
 {
-    return samplesLeft.load() > 0 && program == restoredProgram.load();
+    int restored = program;
+    return samplesLeft.load() > 0 && restoredProgram.compare_exchange_strong (restored, -1);
 }
 
 void RestoreGuard::end() noexcept

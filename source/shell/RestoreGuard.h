@@ -6,11 +6,12 @@
 // selecting the saved program, then handing over the saved state, and then plays the reported
 // values back, which would turn the user's edited sound into the unedited preset; without a
 // window it also plays them back after edits made right after choosing a program. So for a
-// short time after a program change or a restore (five seconds of processed audio), a
+// while after a program change or a restore (thirty seconds of processed audio: Ardour
+// without a window plays them back some seconds later), a
 // parameter set to exactly the value the program change reported keeps the value it holds;
 // every other value is taken and becomes the value to keep. Within the same time after a
-// restore, a program change to the program the restore has just set is the host selecting it
-// again, not a request to reload the preset.
+// restore, the first program change to the program the restore has just set is the host
+// selecting it again, not a request to reload the preset.
 //
 // Threads: `programReported`, `stateRestored` and `end` run under the processor's state lock
 // (never on the audio thread); `advance` runs on the audio thread; the parameter callback runs
@@ -27,7 +28,7 @@
 class RestoreGuard : private juce::AudioProcessorParameter::Listener, private juce::Timer
 {
 public:
-    static constexpr double holdSeconds = 5.0;
+    static constexpr double holdSeconds = 30.0;
 
     // Watches the first kv::numParams parameters of `processor`, in table order.
     explicit RestoreGuard (juce::AudioProcessor& processor);
@@ -39,7 +40,8 @@ public:
     void suspend() noexcept;
     // A state has just been taken over; the parameters hold its values.
     void stateRestored (int program, double sampleRate) noexcept;
-    bool isRepeatOfRestoredProgram (int program) const noexcept;
+    // True once for the first change to the restored program within the hold time.
+    bool isRepeatOfRestoredProgram (int program) noexcept;
     void end() noexcept;
 
     // Audio thread: `numSamples` more samples have been processed.
