@@ -95,7 +95,7 @@ void KelvaneProcessor::setCurrentProgram (int index)
             param->endChangeGesture();
         }
     }
-    restoreGuard.programReported (reported, getSampleRate());
+    restoreGuard.programReported (reported);
     currentProgram = index;
     resetRequested = true;
     updateHostDisplay (ChangeDetails().withProgramChanged (true));

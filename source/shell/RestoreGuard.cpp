@@ -43,13 +43,13 @@ RestoreGuard::~RestoreGuard()
             parameter->removeListener (this);
 }
 
-void RestoreGuard::programReported (const std::array<float, kv::numParams>& reported, double sampleRate) noexcept
+void RestoreGuard::programReported (const std::array<float, kv::numParams>& reported) noexcept
 {
     end();
     for (size_t i = 0; i < watched.size(); ++i)
         if (watched[i] != nullptr)
             hold (i, reported[i]);
-    openWindow (sampleRate);
+    reportPending = true;
 }
 
 void RestoreGuard::openWindow (double sampleRate) noexcept
@@ -76,16 +76,16 @@ void RestoreGuard::suspend() noexcept
 
 void RestoreGuard::stateRestored (int program, double sampleRate) noexcept
 {
-    // The reports of a program change just before may still be on their way back: against
-    // them, the parameters keep the restored values.
-    const bool reportsPending = samplesLeft.load() > 0;
+    // The reports of the program change before this restore may still be on their way back:
+    // against them, the parameters keep the restored values.
     for (size_t i = 0; i < watched.size(); ++i)
     {
-        if (reportsPending && armed[i].load())
+        if (reportPending && armed[i].load())
             keep[i] = currentPosition (*watched[i]);
         else
             armed[i] = false;
     }
+    reportPending = false; // one restore answers one program change
     restoredProgram = program;
     suspended = false;
     openWindow (sampleRate);
@@ -107,6 +107,7 @@ bool RestoreGuard::isRepeatOfRestoredProgram (int program) noexcept
 void RestoreGuard::end() noexcept
 {
     suspended = false;
+    reportPending = false;
     samplesLeft = 0;
     restoredProgram = -1;
     for (auto& flag : armed)

@@ -1,23 +1,17 @@
 #pragma once
-// Keeps the host from undoing a sound with the values a program change reported to it.
+// Keeps a restored state from being undone by a program change the host made just before it.
 //
-// A program change loads the factory sound and reports its 86 values to the host. Hosts pass
-// such reports back into the plug-in, and some do it late: Ardour reopens a project by
+// A program change loads the factory sound and reports its 86 values to the host, and hosts
+// pass such reports back into the plug-in, some of them late. Ardour reopens a project by
 // selecting the saved program, then handing over the saved state, and then plays the reported
-// values back, which would turn the user's edited sound into the unedited preset; without a
-// window it also plays them back after edits made right after choosing a program. So for a
-// while after a program change or a restore (thirty seconds of processed audio: Ardour
-// without a window plays them back some seconds later), a
-// parameter set to exactly the value the program change reported keeps the value it holds;
-// every other value is taken and becomes the value to keep. Within the same time after a
-// restore, the first program change to the program the restore has just set is the host
-// selecting it again, not a request to reload the preset.
+// values back, which would turn the user's edited sound into the unedited preset. So for a
+// while after a restore that follows a program change (thirty seconds of processed audio:
+// Ardour without a window plays the reports back some seconds later), a parameter set to
+// exactly the value the program change reported keeps its restored value; every other value
+// is taken and becomes the value to keep. Within the same time, the first program change to
+// the program the restore has just set is the host selecting it again, not a request to reload
+// the preset.
 //
-// Threads: `programReported`, `stateRestored` and `end` run under the processor's state lock
-// (never on the audio thread); `advance` runs on the audio thread; the parameter callback runs
-// on whichever thread sets a parameter. They share only atomics. A refused report leaves the
-// host believing the reported value, so the message thread tells it the kept value afterwards.
-
 #include "shell/Params.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -35,7 +29,7 @@ public:
     ~RestoreGuard() override;
 
     // A program change has just set every parameter to `reported` (normalised, as sent to the host).
-    void programReported (const std::array<float, kv::numParams>& reported, double sampleRate) noexcept;
+    void programReported (const std::array<float, kv::numParams>& reported) noexcept;
     // A state is about to be taken over: its own values are not reports.
     void suspend() noexcept;
     // A state has just been taken over; the parameters hold its values.
@@ -57,6 +51,7 @@ private:
     std::array<juce::AudioProcessorParameter*, kv::numParams> watched {};
     std::atomic<int64_t> samplesLeft { 0 };
     std::atomic<bool> suspended { false };
+    bool reportPending = false; // state lock only
     std::atomic<int> restoredProgram { -1 };
     std::array<std::atomic<bool>, kv::numParams> armed {};
     std::array<std::atomic<float>, kv::numParams> echo {};

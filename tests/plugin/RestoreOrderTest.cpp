@@ -172,25 +172,23 @@ TEST (HostRestoreOrder, UserChoosingAProgramAfterTheRestoreLoadsIt)
     }
 }
 
-TEST (HostRestoreOrder, EditsMadeRightAfterAProgramChangeSurviveItsLateReports)
+TEST (HostRestoreOrder, OnlyReportsOfTheProgramChangeBeforeARestoreAreHeldBack)
 {
+    const SavedProject saved;
     const auto filterSelect = (size_t) kv::paramIndex ("filterSelect");
-    const auto cutoff = (size_t) kv::paramIndex ("cutoff");
     ASSERT_NE (programValues (3)[filterSelect], 1.0f);
 
+    // Without a restore, a parameter may go back to the program's value at once.
     Reopening session;
     session.selectProgram (3);
     setParameter (session.p, "filterSelect", 1.0f);
-    setParameter (session.p, "cutoff", 431.0f);
-    const auto edited = rawValues (session.p);
-    session.host.playBack (session.p);
-    EXPECT_EQ (rawValues (session.p), edited);
-    EXPECT_NE (edited[cutoff], programValues (3)[cutoff]);
+    setParameter (session.p, "filterSelect", programValues (3)[filterSelect]);
+    EXPECT_EQ (rawValues (session.p), programValues (3));
 
     // Reports that come back after the hold time are taken like any other value.
     Reopening late;
     late.selectProgram (3);
-    setParameter (late.p, "filterSelect", 1.0f);
+    restore (late.p, saved.blob);
     late.render (RestoreGuard::holdSeconds + 0.1);
     late.host.playBack (late.p);
     EXPECT_EQ (rawValues (late.p), programValues (3));
