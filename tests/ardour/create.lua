@@ -16,6 +16,13 @@ local plugin = synth:to_insert ():plugin (0)
 local preset = plugin:preset_by_uri (uri)
 assert (preset, "no preset " .. uri)
 assert (plugin:load_preset (preset), "preset did not load")
+-- Ardour takes the values the program change reports with the next processed blocks and
+-- passes them back into the plug-in when its controls are next read; without a window that
+-- is not soon. Read them now, so the edits below come after.
+ARDOUR.LuaAPI.wait_for_process_callback (20, 2)
+for i = 0, plugin:parameter_count () - 1 do
+	ARDOUR.LuaAPI.get_processor_param (synth, i, true)
+end
 ARDOUR.LuaAPI.wait_for_process_callback (20, 2)
 
 local function control (label)
