@@ -6,6 +6,8 @@ set(KELVANE_FORMATS VST3 LV2 Standalone)
 juce_add_plugin(Kelvane
     PRODUCT_NAME "Kelvane"
     COMPANY_NAME "Kelvane"
+    COMPANY_EMAIL "info@kelvane.dev"
+    COMPANY_WEBSITE "https://kelvane.dev"
     BUNDLE_ID "com.kelvane.kelvane"
     PLUGIN_MANUFACTURER_CODE Kvln
     PLUGIN_CODE Kvsn
@@ -31,6 +33,11 @@ endif()
 # Bundles and the modules inside them share one name: Kelvane.vst3/.../Kelvane.so, Kelvane.lv2/Kelvane.so.
 if(TARGET Kelvane_LV2)
     set_target_properties(Kelvane_LV2 PROPERTIES PREFIX "")
+    # After JUCE's own step that writes the bundle's description: scale points with the
+    # values they label, a mailto: author address, presets listed in bank order.
+    add_custom_command(TARGET Kelvane_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Kelvane_LV2> -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
+        VERBATIM)
 endif()
 
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
@@ -41,6 +48,7 @@ set(KELVANE_SHELL_SOURCES
     source/shell/PluginProcessor.cpp
     source/shell/PluginState.cpp
     source/shell/ProcessorExport.cpp
+    source/shell/RestoreGuard.cpp
     source/shell/StateReader.cpp
     source/melody/io/FactoryMidi.cpp
     source/melody/io/MelodyMidi.cpp
