@@ -58,6 +58,7 @@ target_compile_definitions(Kelvane
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JucePlugin_LV2URI="https://kelvane.dev/plugins/kelvane")
 

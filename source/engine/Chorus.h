@@ -43,8 +43,8 @@ public:
 
         // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
         const double depth = std::clamp ((double) p.chorusDepth, 0.0, 2.0);
-        const double delayL = sr * (0.014 + 0.004 * depth * std::sin (twoPi * phase));
-        const double delayR = sr * (0.017 + 0.004 * depth * std::sin (twoPi * (phase + 0.25)));
+        const double delayL = sr * (0.014 + 0.004 * depth * fast::sinTurns (phase));
+        const double delayR = sr * (0.017 + 0.004 * depth * fast::sinTurns (phase + 0.25));
 
         left += readLinear (lineL.data(), length, write, delayL) * amount;
         right += readLinear (lineR.data(), length, write, delayR) * amount;

@@ -3,6 +3,8 @@
 // triangle or sample-and-hold output. A new hold value is drawn from the LFO's own
 // xorshift generator each time the phase wraps, never by the host phase lock.
 
+#include "engine/FastMath.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -48,7 +50,7 @@ inline float lfoValue (int shape, double phase, float hold) noexcept
 {
     switch (shape)
     {
-        case lfoSine: return (float) std::sin (6.283185307179586 * phase);
+        case lfoSine: return (float) fast::sinTurns (phase);
         case lfoTriangle: return (float) (1.0 - 4.0 * std::abs (phase - 0.5));
         default: return hold;
     }

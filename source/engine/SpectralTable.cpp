@@ -81,23 +81,51 @@ constexpr HarmonicFn harmonicOf[SpectralTable::families] { harmonicOriginal, har
 constexpr size_t tableStride = SpectralTable::size + 1;
 constexpr size_t familyStride = (size_t) SpectralTable::frames * SpectralTable::levels * tableStride;
 
-void buildTable (float* out, int family, int frame, int highest)
+// Builds one frame at every band level in a single pass. Each level sums the same
+// harmonics in the same order as the level above it, only fewer of them, so a level is
+// the running sum taken when its top harmonic has been added: one set of sines serves
+// all five levels, and each harmonic's amplitude is formed once, not once per sample.
+void buildFrame (float* out, int family, int frame)
 {
     constexpr double twoPi = 6.283185307179586;
+    constexpr int highest = SpectralTable::harmonics[0];
+    double amplitude[highest + 1] {};
+    for (int h = 2; h <= highest; ++h)
+        amplitude[h] = harmonicOf[family] (frame, h);
     const double a1 = fundamentalOf (family, frame);
-    float peak = 0.0f;
+
+    // levelAt[h]: the level whose top harmonic is h, or -1.
+    int levelAt[highest + 1];
+    std::fill (std::begin (levelAt), std::end (levelAt), -1);
+    for (int level = 0; level < SpectralTable::levels; ++level)
+        levelAt[SpectralTable::harmonics[level]] = level;
+
+    float peak[SpectralTable::levels] {};
+    auto store = [&] (int level, int n, double value) {
+        float& sample = out[(size_t) level * tableStride + (size_t) n];
+        sample = (float) value;
+        peak[level] = std::max (peak[level], std::abs (sample));
+    };
     for (int n = 0; n < SpectralTable::size; ++n)
     {
         double value = a1 * std::sin (twoPi * n / SpectralTable::size);
+        if (levelAt[1] >= 0)
+            store (levelAt[1], n, value);
         for (int h = 2; h <= highest; ++h)
-            value += harmonicOf[family] (frame, h) * std::sin (twoPi * h * n / SpectralTable::size);
-        out[n] = (float) value;
-        peak = std::max (peak, std::abs (out[n]));
+        {
+            value += amplitude[h] * std::sin (twoPi * h * n / SpectralTable::size);
+            if (levelAt[h] >= 0)
+                store (levelAt[h], n, value);
+        }
     }
-    const float divisor = std::max (peak, 0.001f);
-    for (int n = 0; n < SpectralTable::size; ++n)
-        out[n] = out[n] / divisor;
-    out[SpectralTable::size] = out[0]; // guard sample: interpolation never wraps
+    for (int level = 0; level < SpectralTable::levels; ++level)
+    {
+        float* table = out + (size_t) level * tableStride;
+        const float divisor = std::max (peak[level], 0.001f);
+        for (int n = 0; n < SpectralTable::size; ++n)
+            table[n] = table[n] / divisor;
+        table[SpectralTable::size] = table[0]; // guard sample: interpolation never wraps
+    }
 }
 
 std::vector<float> buildBanks()
@@ -105,11 +133,7 @@ std::vector<float> buildBanks()
     std::vector<float> banks (familyStride * SpectralTable::families);
     for (int family = 0; family < SpectralTable::families; ++family)
         for (int frame = 0; frame < SpectralTable::frames; ++frame)
-            for (int level = 0; level < SpectralTable::levels; ++level)
-                buildTable (banks.data() + family * familyStride + ((size_t) frame * SpectralTable::levels + level) * tableStride,
-                            family,
-                            frame,
-                            SpectralTable::harmonics[level]);
+            buildFrame (banks.data() + family * familyStride + (size_t) frame * SpectralTable::levels * tableStride, family, frame);
     return banks;
 }
 } // namespace
