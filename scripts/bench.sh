@@ -2,7 +2,7 @@
 # Builds and runs the performance suite: start-up and memory, Kelvane's scenes through
 # processBlock (512-sample blocks at 48 kHz), and the peers in the same process.
 # The peers come from scripts/bench-setup.sh; without them that part says so and the
-# rest still runs. Options go to the suite: --reps N, --peer-reps N, --no-peers,
+# rest still runs. Options go to the suite: --reps N, --peer-reps N, --scene 1..5, --no-peers,
 # --no-startup, --no-scenes. KELVANE_BENCH_BUILD and KELVANE_BENCH_TYPE pick the build
 # folder and type (default build-bench, Release).
 set -euo pipefail

@@ -30,12 +30,11 @@ void setWorstCaseSound (KelvaneProcessor& processor)
         const char* id;
         float value;
     } settings[] {
-        { "unison", 1.0f },   { "osc2", 3.0f },          { "waveBank", 1.0f },     { "wavePosition", 0.4f },
-        { "filterSelect", 2.0f }, { "resonance", 0.5f }, { "comb", 0.5f },         { "drive", 0.6f },
-        { "chorus", 0.6f },   { "delay", 0.4f },         { "delayFeedback", 0.5f }, { "space", 0.5f },
-        { "roomMode", 1.0f }, { "phaserMix", 0.5f },     { "lfoDepth", 0.4f },     { "lfo2Depth", 0.4f },
-        { "lfo1Filter", 0.3f }, { "lfo1Morph", 0.3f },   { "lfo2Pitch", 0.05f },   { "lfo2FM", 0.3f },
-        { "sustain", 0.8f },  { "noise", 0.1f },
+        { "unison", 1.0f },        { "osc2", 3.0f },       { "waveBank", 1.0f },  { "wavePosition", 0.4f }, { "filterSelect", 2.0f },
+        { "resonance", 0.5f },     { "comb", 0.5f },       { "drive", 0.6f },     { "chorus", 0.6f },       { "delay", 0.4f },
+        { "delayFeedback", 0.5f }, { "space", 0.5f },      { "roomMode", 1.0f },  { "phaserMix", 0.5f },    { "lfoDepth", 0.4f },
+        { "lfo2Depth", 0.4f },     { "lfo1Filter", 0.3f }, { "lfo1Morph", 0.3f }, { "lfo2Pitch", 0.05f },   { "lfo2FM", 0.3f },
+        { "sustain", 0.8f },       { "noise", 0.1f },
     };
     for (const auto& s : settings)
         setParameter (processor, s.id, s.value);
@@ -162,15 +161,14 @@ void runFactoryPrograms (int repetitions)
         worstProgram.push_back (slowestProgram);
         worstBlockMax = std::max (worstBlockMax, total.worstBlock);
     }
-    printLine ("(5) factory programs, 4-note chord 2 s: mean", median (meanRtf), median (meanNs), median (worstBlock),
-               worstBlockMax);
+    printLine ("(5) factory programs, 4-note chord 2 s: mean", median (meanRtf), median (meanNs), median (worstBlock), worstBlockMax);
     const auto program = worstProgram.back();
     std::printf ("%-52s %11.1fx   (program %d \"%s\" in the last run)\n", "(5) factory programs, 4-note chord 2 s: slowest",
                  median (worstRtf), program, KelvaneProcessor().getProgramName (program).toRawUTF8());
 }
 } // namespace
 
-void runScenes (int repetitions)
+void runScenes (int repetitions, int only)
 {
     struct Scene
     {
@@ -211,14 +209,18 @@ void runScenes (int repetitions)
     };
 
     printHeader();
+    int number = 0;
     for (const auto& scene : scenes)
     {
+        if (only != 0 && ++number != only)
+            continue;
         Summary s { scene.name, {} };
         for (int rep = 0; rep < repetitions; ++rep)
             s.runs.push_back (scene.run());
         printSummary (s);
         std::fflush (stdout);
     }
-    runFactoryPrograms (repetitions);
+    if (only == 0 || only == 5)
+        runFactoryPrograms (repetitions);
 }
 } // namespace suite

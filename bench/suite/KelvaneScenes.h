@@ -21,6 +21,7 @@ void setWorstCaseSound (KelvaneProcessor& processor);
 
 int soundingVoices (const KelvaneProcessor& processor) noexcept;
 
-// Runs every scene `repetitions` times and prints one line per scene.
-void runScenes (int repetitions);
+// Runs every scene (or only scene `only`, 1..5) `repetitions` times and prints one
+// line per scene.
+void runScenes (int repetitions, int only = 0);
 } // namespace suite

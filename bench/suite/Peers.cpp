@@ -44,8 +44,7 @@ std::unique_ptr<juce::AudioProcessor> loadLv2 (juce::LV2PluginFormat& format, co
     if (instance == nullptr)
         return nullptr;
     instance->enableAllBuses();
-    instance->setPlayConfigDetails (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels(), sampleRate,
-                                    blockSize);
+    instance->setPlayConfigDetails (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels(), sampleRate, blockSize);
     instance->prepareToPlay (sampleRate, blockSize);
     return instance;
 }
@@ -85,7 +84,11 @@ void runPeers (int repetitions)
                                     juce::String ignored;
                                     return loadLv2 (format, uri, ignored);
                                 },
-                                nullptr, {}, {}, {}, 0.0f });
+                                nullptr,
+                                {},
+                                {},
+                                {},
+                                0.0f });
     }
 
     const auto clip = overlappingClip();
@@ -106,8 +109,8 @@ void runPeers (int repetitions)
     for (const auto& c : contenders)
     {
         const double cpu = median (c.cpu);
-        std::printf ("%-28s %12.2f %11.1fx %13.1f%% %12.3f%s\n", c.name.c_str(), cpu * 1000.0, clipSeconds / cpu,
-                     100.0 * median (c.worst), (double) c.peak, c.peak > 0.0f ? "" : "  (silent: check the set-up)");
+        std::printf ("%-28s %12.2f %11.1fx %13.1f%% %12.3f%s\n", c.name.c_str(), cpu * 1000.0, clipSeconds / cpu, 100.0 * median (c.worst),
+                     (double) c.peak, c.peak > 0.0f ? "" : "  (silent: check the set-up)");
     }
     for (size_t k = 0; k < kelvaneCount; ++k)
         for (size_t p = kelvaneCount; p < contenders.size(); ++p)

@@ -65,7 +65,8 @@ void runStartup (int runs, const juce::String& vst3Bundle)
             args.addArray ({ "--vst3", vst3Bundle });
         if (! child.start (args, juce::ChildProcess::wantStdOut))
             break;
-        const auto words = juce::StringArray::fromTokens (child.readAllProcessOutput().fromFirstOccurrenceOf ("startup ", false, false), " \n", "");
+        const auto words =
+            juce::StringArray::fromTokens (child.readAllProcessOutput().fromFirstOccurrenceOf ("startup ", false, false), " \n", "");
         if (words.size() >= 2)
         {
             linked.push_back (words[0].getDoubleValue());

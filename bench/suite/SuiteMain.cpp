@@ -2,8 +2,8 @@
 // 512-sample blocks at 48 kHz), how fast it starts, and how it compares with other
 // synthesizers in the same process. Run it through scripts/bench.sh.
 //
-//   kelvane_bench_suite [--reps N] [--peer-reps N] [--vst3 BUNDLE] [--no-peers]
-//                       [--no-startup] [--no-scenes]
+//   kelvane_bench_suite [--reps N] [--peer-reps N] [--vst3 BUNDLE] [--scene 1..5]
+//                       [--no-peers] [--no-startup] [--no-scenes]
 
 #include "KelvaneScenes.h"
 #include "Peers.h"
@@ -29,7 +29,8 @@ int main (int argc, char* argv[])
     const int reps = juce::jmax (1, valueAfter ("--reps", "5").getIntValue());
     const int peerReps = juce::jmax (1, valueAfter ("--peer-reps", "7").getIntValue());
     for (const auto& a : args)
-        if (a.startsWith ("--") && ! juce::StringArray { "--reps", "--peer-reps", "--vst3", "--no-peers", "--no-startup", "--no-scenes" }.contains (a))
+        if (a.startsWith ("--") &&
+            ! juce::StringArray { "--reps", "--peer-reps", "--vst3", "--scene", "--no-peers", "--no-startup", "--no-scenes" }.contains (a))
         {
             std::fprintf (stderr, "unknown option %s\n", a.toRawUTF8());
             return 2;
@@ -40,7 +41,7 @@ int main (int argc, char* argv[])
     if (! args.contains ("--no-scenes"))
     {
         std::printf ("\n");
-        suite::runScenes (reps);
+        suite::runScenes (reps, juce::jlimit (0, 5, valueAfter ("--scene", "0").getIntValue()));
     }
     if (! args.contains ("--no-peers"))
         suite::runPeers (peerReps);

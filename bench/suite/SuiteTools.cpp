@@ -16,10 +16,9 @@ std::vector<ClipNote> overlappingClip()
 }
 
 BlockDriver::BlockDriver (juce::AudioProcessor& processorToDrive)
-    : processor (processorToDrive),
-      buffer (std::max ({ 2, processorToDrive.getTotalNumInputChannels(), processorToDrive.getTotalNumOutputChannels() }), blockSize)
-{
-}
+    : processor (processorToDrive)
+    , buffer (std::max ({ 2, processorToDrive.getTotalNumInputChannels(), processorToDrive.getTotalNumOutputChannels() }), blockSize)
+{}
 
 void BlockDriver::block (const juce::MidiBuffer& events)
 {

@@ -77,8 +77,7 @@ public:
     void countVoices (int voices) noexcept { figures.voiceSamples += (double) voices * blockSize; }
     // Plays a clip of notes on MIDI channel 1 for `seconds`; `voices` is asked after
     // every block.
-    template <typename VoiceCount>
-    void playClip (const std::vector<ClipNote>& clip, double seconds, VoiceCount voices)
+    template <typename VoiceCount> void playClip (const std::vector<ClipNote>& clip, double seconds, VoiceCount voices)
     {
         const auto total = (int64_t) (seconds * sampleRate);
         for (int64_t start = 0; start < total; start += blockSize)

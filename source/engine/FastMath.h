@@ -5,18 +5,25 @@
 // Inline and branch-light, so the compiler keeps them in registers (and in vector
 // lanes where the caller runs several channels at once).
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
 namespace kv::fast
 {
-// Nearest whole number as a double, for |x| < 2^52 (ties away from zero).
-inline double roundNearest (double x) noexcept
+// Whole part and nearest whole number as doubles, for |x| < 2^52; anything larger or not
+// a number gives 0, so the conversion to an integer is always defined.
+inline double truncated (double x) noexcept
 {
-    return (double) (int64_t) (x + (x >= 0.0 ? 0.5 : -0.5));
+    return std::abs (x) < 4.0e15 ? (double) (int64_t) x : 0.0;
 }
 
-// e^x for |x| <= 700: x = k ln2 + r with |r| <= ln2 / 2, e^r by its series to r^13
+inline double roundNearest (double x) noexcept
+{
+    return truncated (x + (x >= 0.0 ? 0.5 : -0.5));
+}
+
+// e^x for |x| <= 700 (not a number stays so): x = k ln2 + r with |r| <= ln2 / 2, e^r by its series to r^13
 // (error below 2e-16 relative), then 2^k placed straight into the exponent bits.
 inline double exp (double x) noexcept
 {
@@ -49,7 +56,7 @@ inline double exp (double x) noexcept
 // the series of sin to the 21st power (error below 3e-16 on the quarter turn).
 inline double sinTurns (double t) noexcept
 {
-    double r = t - (double) (int64_t) t; // -1 < r < 1
+    double r = t - truncated (t); // -1 < r < 1
     r = r > 0.5 ? r - 1.0 : (r < -0.5 ? r + 1.0 : r);
     r = r > 0.25 ? 0.5 - r : (r < -0.25 ? -0.5 - r : r); // sin(pi - x) = sin x
     const double x = 6.283185307179586 * r;

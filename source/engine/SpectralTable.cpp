@@ -14,11 +14,16 @@ double harmonicOriginal (int frame, int h)
     const double dh = h;
     switch (frame)
     {
-        case 0: return 0.0;
-        case 1: return 1.0 / dh;
-        case 2: return (h % 2 == 1) ? 1.0 / dh : 0.0;
-        case 3: return std::exp (-0.5 * std::pow ((dh - 5.0) * 0.5, 2.0)) / std::sqrt (dh);
-        case 4: return (h % 3 == 1) ? 1.0 / std::sqrt (dh) : 0.08 / dh;
+        case 0:
+            return 0.0;
+        case 1:
+            return 1.0 / dh;
+        case 2:
+            return (h % 2 == 1) ? 1.0 / dh : 0.0;
+        case 3:
+            return std::exp (-0.5 * std::pow ((dh - 5.0) * 0.5, 2.0)) / std::sqrt (dh);
+        case 4:
+            return (h % 3 == 1) ? 1.0 / std::sqrt (dh) : 0.08 / dh;
         default:
             if (h % 2 == 0)
                 return 0.1 / dh;
@@ -34,15 +39,20 @@ double harmonicDigital (int frame, int h)
 }
 
 // Two formants that move up with the frame.
-double formantCentre (int frame) { return 1.8 * frame + 3.0; }
-double formantUpper (int frame) { return 2.0 * frame + 9.0; }
+double formantCentre (int frame)
+{
+    return 1.8 * frame + 3.0;
+}
+double formantUpper (int frame)
+{
+    return 2.0 * frame + 9.0;
+}
 
 double harmonicVocal (int frame, int h)
 {
     const double dh = h;
     const double d = formantCentre (frame), e = formantUpper (frame);
-    return std::exp (-0.5 * std::pow ((dh - d) / 1.1, 2.0)) / std::sqrt (dh)
-         + 0.45 * std::exp (-0.5 * std::pow ((dh - e) / 1.8, 2.0)) / dh;
+    return std::exp (-0.5 * std::pow ((dh - d) / 1.1, 2.0)) / std::sqrt (dh) + 0.45 * std::exp (-0.5 * std::pow ((dh - e) / 1.8, 2.0)) / dh;
 }
 
 double harmonicHollow (int frame, int h)
@@ -63,15 +73,17 @@ double fundamentalOf (int family, int frame)
     static constexpr double original[SpectralTable::frames] { 1.0, 1.0, 1.0, 0.4353352832366127, 0.4, 1.0 };
     switch (family)
     {
-        case 0: return original[frame];
-        case 1: return 0.55 + std::cos (0.71 * (frame + 1)) * std::exp (-1.0 / (3.0 * (frame + 1)));
+        case 0:
+            return original[frame];
+        case 1:
+            return 0.55 + std::cos (0.71 * (frame + 1)) * std::exp (-1.0 / (3.0 * (frame + 1)));
         case 2:
         {
             const double d = formantCentre (frame), e = formantUpper (frame);
-            return std::exp (-0.5 * std::pow ((1.0 - d) / 1.1, 2.0)) + 0.22
-                 + 0.45 * std::exp (-0.5 * std::pow ((1.0 - e) / 1.8, 2.0));
+            return std::exp (-0.5 * std::pow ((1.0 - d) / 1.1, 2.0)) + 0.22 + 0.45 * std::exp (-0.5 * std::pow ((1.0 - e) / 1.8, 2.0));
         }
-        default: return 1.12;
+        default:
+            return 1.12;
     }
 }
 
@@ -81,41 +93,50 @@ constexpr HarmonicFn harmonicOf[SpectralTable::families] { harmonicOriginal, har
 constexpr size_t tableStride = SpectralTable::size + 1;
 constexpr size_t familyStride = (size_t) SpectralTable::frames * SpectralTable::levels * tableStride;
 
-// Builds one frame at every band level in a single pass. Each level sums the same
-// harmonics in the same order as the level above it, only fewer of them, so a level is
-// the running sum taken when its top harmonic has been added: one set of sines serves
-// all five levels, and each harmonic's amplitude is formed once, not once per sample.
-void buildFrame (float* out, int family, int frame)
+constexpr int highestHarmonic = SpectralTable::harmonics[0];
+
+// sin(2 pi h n / size) for every harmonic h and sample n: the same for every family and
+// frame, so formed once for the whole bank.
+std::vector<double> harmonicSines()
 {
     constexpr double twoPi = 6.283185307179586;
-    constexpr int highest = SpectralTable::harmonics[0];
-    double amplitude[highest + 1] {};
-    for (int h = 2; h <= highest; ++h)
-        amplitude[h] = harmonicOf[family] (frame, h);
-    const double a1 = fundamentalOf (family, frame);
+    std::vector<double> sines ((size_t) (highestHarmonic + 1) * SpectralTable::size);
+    for (int h = 1; h <= highestHarmonic; ++h)
+        for (int n = 0; n < SpectralTable::size; ++n)
+            sines[(size_t) h * SpectralTable::size + (size_t) n] = std::sin (twoPi * h * n / SpectralTable::size);
+    return sines;
+}
+
+// Builds one frame at every band level in a single pass. Each level sums the same
+// harmonics in the same order as the level above it, only fewer of them, so a level is
+// the running sum taken when its top harmonic has been added.
+void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
+{
+    double amplitude[highestHarmonic + 1] {};
+    amplitude[1] = fundamentalOf (family, frame);
+    for (int h = 2; h <= highestHarmonic; ++h)
+        amplitude[h] = harmonicOf[family](frame, h);
 
     // levelAt[h]: the level whose top harmonic is h, or -1.
-    int levelAt[highest + 1];
+    int levelAt[highestHarmonic + 1];
     std::fill (std::begin (levelAt), std::end (levelAt), -1);
     for (int level = 0; level < SpectralTable::levels; ++level)
         levelAt[SpectralTable::harmonics[level]] = level;
 
     float peak[SpectralTable::levels] {};
-    auto store = [&] (int level, int n, double value) {
-        float& sample = out[(size_t) level * tableStride + (size_t) n];
-        sample = (float) value;
-        peak[level] = std::max (peak[level], std::abs (sample));
-    };
     for (int n = 0; n < SpectralTable::size; ++n)
     {
-        double value = a1 * std::sin (twoPi * n / SpectralTable::size);
-        if (levelAt[1] >= 0)
-            store (levelAt[1], n, value);
-        for (int h = 2; h <= highest; ++h)
+        double value = 0.0;
+        for (int h = 1; h <= highestHarmonic; ++h)
         {
-            value += amplitude[h] * std::sin (twoPi * h * n / SpectralTable::size);
+            const double term = amplitude[h] * sines[(size_t) h * SpectralTable::size + (size_t) n];
+            value = h == 1 ? term : value + term;
             if (levelAt[h] >= 0)
-                store (levelAt[h], n, value);
+            {
+                float& sample = out[(size_t) levelAt[h] * tableStride + (size_t) n];
+                sample = (float) value;
+                peak[levelAt[h]] = std::max (peak[levelAt[h]], std::abs (sample));
+            }
         }
     }
     for (int level = 0; level < SpectralTable::levels; ++level)
@@ -130,10 +151,11 @@ void buildFrame (float* out, int family, int frame)
 
 std::vector<float> buildBanks()
 {
+    const auto sines = harmonicSines();
     std::vector<float> banks (familyStride * SpectralTable::families);
     for (int family = 0; family < SpectralTable::families; ++family)
         for (int frame = 0; frame < SpectralTable::frames; ++frame)
-            buildFrame (banks.data() + family * familyStride + (size_t) frame * SpectralTable::levels * tableStride, family, frame);
+            buildFrame (banks.data() + family * familyStride + (size_t) frame * SpectralTable::levels * tableStride, sines, family, frame);
     return banks;
 }
 } // namespace
