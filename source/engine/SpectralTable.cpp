@@ -91,7 +91,7 @@ using HarmonicFn = double (*) (int frame, int h);
 constexpr HarmonicFn harmonicOf[SpectralTable::families] { harmonicOriginal, harmonicDigital, harmonicVocal, harmonicHollow };
 
 constexpr size_t tableStride = SpectralTable::size + 1;
-constexpr size_t familyStride = (size_t) SpectralTable::frames * SpectralTable::levels * tableStride;
+constexpr size_t familyStride = SpectralTable::familyStride;
 
 constexpr int highestHarmonic = SpectralTable::harmonics[0];
 
@@ -160,10 +160,9 @@ std::vector<float> buildBanks()
 }
 } // namespace
 
-const float* SpectralTable::data (int family)
+const float* SpectralTable::build()
 {
-    static const std::vector<float> banks = buildBanks(); // thread-safe one-time build
-    family = std::clamp (family, 0, families - 1);
-    return banks.data() + (size_t) family * familyStride;
+    static const std::vector<float> banks = buildBanks();
+    return banks.data();
 }
 } // namespace kv
