@@ -23,7 +23,7 @@ struct SpectralTable
 
     // Start of one family's block [frames][levels][size + 1]; family clamped to 0..3.
     // Voices read this every sample: after the first call it is a guard check and a sum.
-    static const float* data (int family) noexcept
+    static const float* data (int family)
     {
         static const float* const bank = build(); // thread-safe one-time build
         return bank + (size_t) std::clamp (family, 0, families - 1) * familyStride;
