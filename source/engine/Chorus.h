@@ -40,6 +40,11 @@ public:
 
         phase += (double) p.chorusRate / sr;
         phase -= std::floor (phase);
+        if (amount == 0.0f) // the lines and the sweep keep running; nothing is mixed in
+        {
+            write = write + 1 == length ? 0 : write + 1;
+            return;
+        }
 
         // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
         const double depth = std::clamp ((double) p.chorusDepth, 0.0, 2.0);
