@@ -51,6 +51,8 @@ include(source/editor/Sources.cmake)
 list(APPEND KELVANE_SHELL_SOURCES ${KELVANE_EDITOR_SOURCES})
 target_sources(Kelvane PRIVATE ${KELVANE_SHELL_SOURCES})
 
+# The hosting formats serve the tools linked against this code: VST3 for the offline
+# host and its tests, LV2 for the performance suite's peer synthesizers.
 target_compile_definitions(Kelvane
     PUBLIC
         JUCE_USE_FLAC=0
