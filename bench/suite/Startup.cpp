@@ -17,25 +17,46 @@ double heapInUse()
     return (double) info.uordblks + (double) info.hblkhd;
 }
 
-double millisecondsOf (const std::function<void()>& work)
+// Wall clock (what a user waits) and this thread's CPU time (what a busy machine does
+// not inflate), in milliseconds.
+struct Timing
 {
-    const double start = wallSeconds();
+    double wall = -1.0;
+    double cpu = -1.0;
+};
+
+Timing timingOf (const std::function<void()>& work)
+{
+    const double wall = wallSeconds(), cpu = threadSeconds();
     work();
-    return (wallSeconds() - start) * 1000.0;
+    return { (wallSeconds() - wall) * 1000.0, (threadSeconds() - cpu) * 1000.0 };
 }
+
+struct Timings
+{
+    std::vector<double> wall, cpu;
+
+    void add (const Timing& t)
+    {
+        wall.push_back (t.wall);
+        cpu.push_back (t.cpu);
+    }
+
+    void print (const char* what) const { std::printf ("  %-62s %8.2f ms %8.2f ms\n", what, median (wall), median (cpu)); }
+};
 } // namespace
 
 int printColdStartup (const juce::String& vst3Bundle)
 {
     std::unique_ptr<KelvaneProcessor> linked;
-    const double linkedMs = millisecondsOf ([&] { linked = preparedKelvane(); });
+    const auto linkedTime = timingOf ([&] { linked = preparedKelvane(); });
 
-    double vst3Ms = -1.0;
+    Timing vst3Time;
     if (vst3Bundle.isNotEmpty())
     {
         juce::String error;
         std::unique_ptr<juce::AudioPluginInstance> plugin;
-        vst3Ms = millisecondsOf ([&] {
+        vst3Time = timingOf ([&] {
             plugin = host::loadVst3 (vst3Bundle, sampleRate, blockSize, error);
             if (plugin != nullptr)
             {
@@ -46,16 +67,16 @@ int printColdStartup (const juce::String& vst3Bundle)
         if (plugin == nullptr)
         {
             std::fprintf (stderr, "%s\n", error.toRawUTF8());
-            vst3Ms = -1.0;
+            vst3Time = {};
         }
     }
-    std::printf ("startup %.3f %.3f\n", linkedMs, vst3Ms);
+    std::printf ("startup %.3f %.3f %.3f %.3f\n", linkedTime.wall, linkedTime.cpu, vst3Time.wall, vst3Time.cpu);
     return 0;
 }
 
 void runStartup (int runs, const juce::String& vst3Bundle)
 {
-    std::vector<double> linked, vst3;
+    Timings linked, vst3;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     for (int i = 0; i < runs; ++i)
     {
@@ -67,32 +88,32 @@ void runStartup (int runs, const juce::String& vst3Bundle)
             break;
         const auto words =
             juce::StringArray::fromTokens (child.readAllProcessOutput().fromFirstOccurrenceOf ("startup ", false, false), " \n", "");
-        if (words.size() >= 2)
+        if (words.size() >= 4)
         {
-            linked.push_back (words[0].getDoubleValue());
-            if (words[1].getDoubleValue() >= 0.0)
-                vst3.push_back (words[1].getDoubleValue());
+            linked.add ({ words[0].getDoubleValue(), words[1].getDoubleValue() });
+            if (words[2].getDoubleValue() >= 0.0)
+                vst3.add ({ words[2].getDoubleValue(), words[3].getDoubleValue() });
         }
     }
 
     // Warm: the process-wide tables exist; what one more instance costs.
-    std::vector<double> warm, rateChange;
+    Timings warm, rateChange;
     for (int i = 0; i < runs; ++i)
     {
         std::unique_ptr<KelvaneProcessor> p;
-        warm.push_back (millisecondsOf ([&] { p = preparedKelvane(); }));
-        rateChange.push_back (millisecondsOf ([&] { p->prepareToPlay (96000.0, blockSize); }));
+        warm.add (timingOf ([&] { p = preparedKelvane(); }));
+        rateChange.add (timingOf ([&] { p->prepareToPlay (96000.0, blockSize); }));
     }
     const double before = heapInUse();
     auto kept = preparedKelvane();
     const double perInstance = heapInUse() - before;
 
-    std::printf ("start-up (wall clock, median of %d fresh processes):\n", runs);
-    std::printf ("  linked processor, instantiate + prepare (first in process)  %8.2f ms\n", median (linked));
-    if (! vst3.empty())
-        std::printf ("  VST3 bundle, scan + instantiate + prepare (first in process) %8.2f ms\n", median (vst3));
-    std::printf ("  linked processor, instantiate + prepare (another instance)   %8.2f ms\n", median (warm));
-    std::printf ("  prepareToPlay at a new sample rate (96 kHz)                  %8.2f ms\n", median (rateChange));
+    std::printf ("start-up (median of %d; first in process = a fresh process each)     %8s    %8s\n", runs, "wall", "thread CPU");
+    linked.print ("linked processor, instantiate + prepare (first in process)");
+    if (! vst3.wall.empty())
+        vst3.print ("VST3 bundle, scan + instantiate + prepare (first in process)");
+    warm.print ("linked processor, instantiate + prepare (another instance)");
+    rateChange.print ("prepareToPlay at a new sample rate (96 kHz)");
     std::printf ("memory: heap per instance at 48 kHz beyond the shared tables   %8.2f MB (object itself %zu bytes)\n",
                  perInstance / (1024.0 * 1024.0), sizeof (KelvaneProcessor));
 }

@@ -7,7 +7,8 @@
 
 namespace suite
 {
-// Child mode: prints "startup <linked ms> <vst3 ms>" for a fresh process.
+// Child mode: prints "startup <linked wall> <linked cpu> <vst3 wall> <vst3 cpu>" (ms,
+// -1 when the bundle did not load) for a fresh process.
 int printColdStartup (const juce::String& vst3Bundle);
 
 // Starts `runs` child processes of this program and prints the medians, then the

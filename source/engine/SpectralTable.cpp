@@ -109,7 +109,9 @@ std::vector<double> harmonicSines()
 
 // Builds one frame at every band level in a single pass. Each level sums the same
 // harmonics in the same order as the level above it, only fewer of them, so a level is
-// the running sum taken when its top harmonic has been added.
+// the running sum taken when its top harmonic has been added. Harmonic by harmonic over
+// the whole cycle, so the sums run in vector lanes; every sample still adds its terms
+// in harmonic order.
 void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
 {
     double amplitude[highestHarmonic + 1] {};
@@ -117,35 +119,34 @@ void buildFrame (float* out, const std::vector<double>& sines, int family, int f
     for (int h = 2; h <= highestHarmonic; ++h)
         amplitude[h] = harmonicOf[family](frame, h);
 
-    // levelAt[h]: the level whose top harmonic is h, or -1.
-    int levelAt[highestHarmonic + 1];
-    std::fill (std::begin (levelAt), std::end (levelAt), -1);
-    for (int level = 0; level < SpectralTable::levels; ++level)
-        levelAt[SpectralTable::harmonics[level]] = level;
+    double value[SpectralTable::size];
+    for (int h = 1; h <= highestHarmonic; ++h)
+    {
+        const double a = amplitude[h];
+        const double* sine = sines.data() + (size_t) h * SpectralTable::size;
+        if (h == 1)
+            for (int n = 0; n < SpectralTable::size; ++n)
+                value[n] = a * sine[n];
+        else
+            for (int n = 0; n < SpectralTable::size; ++n)
+                value[n] += a * sine[n];
 
-    float peak[SpectralTable::levels] {};
-    for (int n = 0; n < SpectralTable::size; ++n)
-    {
-        double value = 0.0;
-        for (int h = 1; h <= highestHarmonic; ++h)
+        for (int level = 0; level < SpectralTable::levels; ++level)
         {
-            const double term = amplitude[h] * sines[(size_t) h * SpectralTable::size + (size_t) n];
-            value = h == 1 ? term : value + term;
-            if (levelAt[h] >= 0)
+            if (SpectralTable::harmonics[level] != h)
+                continue;
+            float* table = out + (size_t) level * tableStride;
+            float peak = 0.0f;
+            for (int n = 0; n < SpectralTable::size; ++n)
             {
-                float& sample = out[(size_t) levelAt[h] * tableStride + (size_t) n];
-                sample = (float) value;
-                peak[levelAt[h]] = std::max (peak[levelAt[h]], std::abs (sample));
+                table[n] = (float) value[n];
+                peak = std::max (peak, std::abs (table[n]));
             }
+            const float divisor = std::max (peak, 0.001f);
+            for (int n = 0; n < SpectralTable::size; ++n)
+                table[n] = table[n] / divisor;
+            table[SpectralTable::size] = table[0]; // guard sample: interpolation never wraps
         }
-    }
-    for (int level = 0; level < SpectralTable::levels; ++level)
-    {
-        float* table = out + (size_t) level * tableStride;
-        const float divisor = std::max (peak[level], 0.001f);
-        for (int n = 0; n < SpectralTable::size; ++n)
-            table[n] = table[n] / divisor;
-        table[SpectralTable::size] = table[0]; // guard sample: interpolation never wraps
     }
 }
 
