@@ -96,7 +96,9 @@ void runStartup (int runs, const juce::String& vst3Bundle)
         }
     }
 
-    // Warm: the process-wide tables exist; what one more instance costs.
+    // Warm: the process-wide tables exist (the first instance built them); what one more
+    // instance costs.
+    auto first = preparedKelvane();
     Timings warm, rateChange;
     for (int i = 0; i < runs; ++i)
     {
