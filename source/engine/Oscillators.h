@@ -10,25 +10,37 @@ namespace kv::osc
 {
 inline constexpr double twoPi = 6.283185307179586;
 
-inline double wrap (double phase) noexcept { return phase - std::floor (phase); }
+inline double wrap (double phase) noexcept
+{
+    return phase - std::floor (phase);
+}
+
+// Nearest integer, ties to even, as std::nearbyint gives in the default rounding mode,
+// for |x| < 2^51: adding 1.5 * 2^52 leaves no fraction bits, so the add itself rounds.
+// Inline arithmetic instead of a library call in the per-sample paths.
+inline double roundNearest (double x) noexcept
+{
+    constexpr double shifter = 6755399441055744.0;
+    return (x + shifter) - shifter;
+}
 
 // sin(2 pi p) for a phase in cycles: folded to a quarter wave, then a Taylor polynomial
 // to the 17th power, good to about 1e-12 (far below float resolution) and several times
 // cheaper than the library sine.
 inline double sinCycles (double p) noexcept
 {
-    double x = p - std::nearbyint (p); // -0.5 .. 0.5
+    double x = p - roundNearest (p); // -0.5 .. 0.5
     if (x > 0.25)
         x = 0.5 - x;
     else if (x < -0.25)
         x = -0.5 - x;
     const double t = twoPi * x; // -pi/2 .. pi/2
     const double t2 = t * t;
-    double r = 1.0 / 355687428096000.0;           // 1/17!
-    r = r * t2 - 1.0 / 1307674368000.0;            // 1/15!
-    r = r * t2 + 1.0 / 6227020800.0;               // 1/13!
-    r = r * t2 - 1.0 / 39916800.0;                 // 1/11!
-    r = r * t2 + 1.0 / 362880.0;                   // 1/9!
+    double r = 1.0 / 355687428096000.0; // 1/17!
+    r = r * t2 - 1.0 / 1307674368000.0; // 1/15!
+    r = r * t2 + 1.0 / 6227020800.0;    // 1/13!
+    r = r * t2 - 1.0 / 39916800.0;      // 1/11!
+    r = r * t2 + 1.0 / 362880.0;        // 1/9!
     r = r * t2 - 1.0 / 5040.0;
     r = r * t2 + 1.0 / 120.0;
     r = r * t2 - 1.0 / 6.0;

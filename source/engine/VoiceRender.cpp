@@ -29,12 +29,16 @@ void Engine::advanceFamilyFade() noexcept
 
 static_assert (voiceControlInterval == Engine::controlInterval);
 
-void Engine::renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept
+VoiceFrame Engine::formVoiceFrame (const ModFrame& frame) const noexcept
 {
-    const VoiceContext ctx { params,     frame,          sampleRate,     pitchBend,  cutoffSmooth,
-                             morphSmooth, positionSmooth, bankSmooth,     family,     previousFamily,
-                             familyFade, decayCoeff,     pitchDecayCoeff, glideCoeff };
-    renderVoiceSample (v, ctx, randomState, sumL, sumR);
+    return kv::formVoiceFrame (params, frame,
+                               { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily,
+                                 familyFade, decayCoeff, pitchDecayCoeff, glideCoeff });
+}
+
+void Engine::renderVoice (Voice& v, const VoiceFrame& frame, float& sumL, float& sumR) noexcept
+{
+    renderVoiceSample (v, frame, randomState, sumL, sumR);
     if (v.ampEnv.stage == Envelope::idle)
         idleVoice (v); // back to the idle defaults once the release has run out
 }
