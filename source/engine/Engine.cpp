@@ -235,9 +235,7 @@ void Engine::render (float& left, float& right)
 
     float sumL = 0.0f, sumR = 0.0f;
     const auto voiceFrame = formVoiceFrame (frame);
-    for (auto& v : voices)
-        if (v.sounding())
-            renderVoice (v, voiceFrame, sumL, sumR);
+    renderVoices (voiceFrame, sumL, sumR);
 
     effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
     left += sumL;

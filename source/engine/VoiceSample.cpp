@@ -59,7 +59,7 @@ VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFr
     return f;
 }
 
-void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
+float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
 {
     // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
     // gain 0, so its draw from the shared noise generator keeps the order of draws.
@@ -96,8 +96,11 @@ void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, fl
     if (++v.controlCounter == (1 << 30))
         v.controlCounter = 0;
 
-    const auto osc = renderOscillators (v, f.osc, randomState);
+    return gain;
+}
 
+void finishVoiceSample (Voice& v, const VoiceFrame& f, const OscillatorOutput& osc, float gain, float& sumL, float& sumR) noexcept
+{
     // Filter, comb, drive.
     float y = osc.source;
     float side = osc.side;
@@ -108,5 +111,12 @@ void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, fl
 
     // Pan into the stereo sum; the side signal widens the unison copies.
     panIntoSum (y, side, gain, f.panSum, sumL, sumR);
+}
+
+void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
+{
+    const float gain = beginVoiceSample (v, f);
+    const auto osc = renderOscillators (v, f.osc, randomState);
+    finishVoiceSample (v, f, osc, gain, sumL, sumR);
 }
 } // namespace kv
