@@ -6,45 +6,29 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <type_traits>
 
-// Vectors only pass between always-inlined functions here (see Oscillators.h).
+// Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kv
 {
 namespace
 {
+using lanes::get;
+using lanes::set;
+using lanes::toDouble;
+using lanes::toFloat;
 using osc::classicShape;
 using osc::sinCycles;
-using osc::toDouble;
-using osc::toFloat;
 using osc::wrap;
-
-// Lane i of a vector, or the value itself for a single voice.
-template <typename V> inline __attribute__ ((always_inline)) auto get (const V& v, int i) noexcept
-{
-    if constexpr (std::is_floating_point_v<V>)
-        return v;
-    else
-        return v[i];
-}
-
-template <typename V, typename S> inline __attribute__ ((always_inline)) void set (V& v, int i, S x) noexcept
-{
-    if constexpr (std::is_floating_point_v<V>)
-        v = x;
-    else
-        v[i] = x;
-}
 
 // One group of up to N voices; lanes past `count` carry harmless copies of lane 0.
 template <int N>
-inline __attribute__ ((always_inline)) void renderGroup (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
-                                                         OscillatorOutput* out) noexcept
+KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
+                                 OscillatorOutput* out) noexcept
 {
-    using Doubles = typename osc::Lanes<N>::Doubles;
-    using Floats = typename osc::Lanes<N>::Floats;
+    using Doubles = typename lanes::Lanes<N>::Doubles;
+    using Floats = typename lanes::Lanes<N>::Floats;
 
     const bool spectral = in.bank > 0.0f;
     const bool classic = in.bank < 1.0f;
@@ -149,15 +133,15 @@ inline __attribute__ ((always_inline)) void renderGroup (Voice* const* voices, i
     }
 }
 
-// Eight and four lanes in AVX2 where the processor has it, else in SSE2 registers.
-__attribute__ ((target_clones ("avx2", "default"))) void renderEight (Voice* const* voices, int count, const OscillatorInputs& in,
-                                                                      const float* noise, OscillatorOutput* out) noexcept
+// Eight and four lanes, each built for AVX2 and for SSE2.
+KV_LANE_CLONES void renderEight (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
+                                 OscillatorOutput* out) noexcept
 {
     renderGroup<8> (voices, count, in, noise, out);
 }
 
-__attribute__ ((target_clones ("avx2", "default"))) void renderFour (Voice* const* voices, int count, const OscillatorInputs& in,
-                                                                     const float* noise, OscillatorOutput* out) noexcept
+KV_LANE_CLONES void renderFour (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
+                                OscillatorOutput* out) noexcept
 {
     renderGroup<4> (voices, count, in, noise, out);
 }
@@ -165,15 +149,13 @@ __attribute__ ((target_clones ("avx2", "default"))) void renderFour (Voice* cons
 
 void renderOscillatorLanes (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise, OscillatorOutput* out) noexcept
 {
-    for (int first = 0; first < count; first += oscillatorLanes)
-    {
-        const int group = std::min (oscillatorLanes, count - first);
-        if (group == 1)
-            renderGroup<1> (voices + first, 1, in, noise + first, out + first);
-        else if (group <= 4)
-            renderFour (voices + first, group, in, noise + first, out + first);
+    lanes::forEachGroup (count, [&] (int first, int size, int width) {
+        if (width == 1)
+            renderGroup<1> (voices + first, size, in, noise + first, out + first);
+        else if (width == 4)
+            renderFour (voices + first, size, in, noise + first, out + first);
         else
-            renderEight (voices + first, group, in, noise + first, out + first);
-    }
+            renderEight (voices + first, size, in, noise + first, out + first);
+    });
 }
 } // namespace kv

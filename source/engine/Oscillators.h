@@ -4,85 +4,42 @@
 // shape stays clean up to the highest pitches a voice plays. Pure functions, audio-safe.
 //
 // Each function is written once for a plain double and for several voices side by side
-// (`Lanes<N>::Doubles`, GCC vector types): selects instead of branches, the same operations in
-// the same order, so a voice sounds the same whichever way it is rendered.
+// (engine/Lanes.h): selects instead of branches, the same operations in the same order,
+// so a voice sounds the same whichever way it is rendered.
+
+#include "engine/Lanes.h"
 
 #include <cmath>
 #include <cstdint>
-#include <type_traits>
 
-// The lane functions are always inlined into their callers, so a vector never crosses a
-// call between code built for different instruction sets: the ABI note does not apply.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kv::osc
 {
-#define KV_INLINE inline __attribute__ ((always_inline))
+using lanes::constant;
+using lanes::toFloat;
 
 inline constexpr double twoPi = 6.283185307179586;
-
-// N voices side by side: a vector of N doubles and its float counterpart; one voice is a
-// plain double.
-// (Spelled out per width: GCC drops vector_size on a type that depends on a template
-// parameter.)
-template <int N> struct Lanes;
-template <> struct Lanes<1>
-{
-    using Doubles = double;
-    using Floats = float;
-};
-template <> struct Lanes<4>
-{
-    using Doubles = double __attribute__ ((vector_size (4 * sizeof (double))));
-    using Floats = float __attribute__ ((vector_size (4 * sizeof (float))));
-};
-template <> struct Lanes<8>
-{
-    using Doubles = double __attribute__ ((vector_size (8 * sizeof (double))));
-    using Floats = float __attribute__ ((vector_size (8 * sizeof (float))));
-};
-static_assert (sizeof (Lanes<8>::Doubles) == 8 * sizeof (double));
-
-template <typename T> KV_INLINE auto toFloat (T x) noexcept
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return (float) x;
-    else
-        return __builtin_convertvector(x, typename Lanes<sizeof (T) / sizeof (double)>::Floats);
-}
-
-template <typename T> KV_INLINE auto toDouble (T x) noexcept
-{
-    if constexpr (std::is_floating_point_v<T>)
-        return (double) x;
-    else
-        return __builtin_convertvector(x, typename Lanes<sizeof (T) / sizeof (float)>::Doubles);
-}
-
-template <typename T> KV_INLINE T constant (double x) noexcept
-{
-    return T {} + x;
-}
 
 // Nearest integer, ties to even, as std::nearbyint gives in the default rounding mode,
 // for |x| < 2^51: adding 1.5 * 2^52 leaves no fraction bits, so the add itself rounds.
 // Inline arithmetic instead of a library call in the per-sample paths.
-template <typename T> KV_INLINE T roundNearest (T x) noexcept
+template <typename T> KV_LANE_INLINE T roundNearest (T x) noexcept
 {
     constexpr double shifter = 6755399441055744.0;
     return (x + shifter) - shifter;
 }
 
 // std::floor exactly, for |x| < 2^51.
-template <typename T> KV_INLINE T floorExact (T x) noexcept
+template <typename T> KV_LANE_INLINE T floorExact (T x) noexcept
 {
     const T r = roundNearest (x);
     return r > x ? r - 1.0 : r;
 }
 
 // A phase in cycles back into 0..1.
-template <typename T> KV_INLINE T wrap (T phase) noexcept
+template <typename T> KV_LANE_INLINE T wrap (T phase) noexcept
 {
     return phase - floorExact (phase);
 }
@@ -90,7 +47,7 @@ template <typename T> KV_INLINE T wrap (T phase) noexcept
 // sin(2 pi p) for a phase in cycles: folded to a quarter wave, then a Taylor polynomial
 // to the 17th power, good to about 1e-12 (far below float resolution) and several times
 // cheaper than the library sine.
-template <typename T> KV_INLINE T sinCycles (T p) noexcept
+template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
 {
     T x = p - roundNearest (p); // -0.5 .. 0.5
     x = x > 0.25 ? 0.5 - x : (x < -0.25 ? -0.5 - x : x);
@@ -108,7 +65,7 @@ template <typename T> KV_INLINE T sinCycles (T p) noexcept
 }
 
 // Polynomial correction of a unit step at phase 0, for phase u and step t (cycles).
-template <typename T> KV_INLINE T blep (T u, T t) noexcept
+template <typename T> KV_LANE_INLINE T blep (T u, T t) noexcept
 {
     const T a = u / t;
     const T b = (u - 1.0) / t;
@@ -118,7 +75,7 @@ template <typename T> KV_INLINE T blep (T u, T t) noexcept
 }
 
 // Shape x: 0 saw, 0.5 square, 1 sine; phase p and step t in cycles.
-template <typename T> KV_INLINE auto classicShape (double x, T p, T t) noexcept
+template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noexcept
 {
     if (x >= 1.0)
         return toFloat (sinCycles (p));
@@ -146,7 +103,6 @@ inline float whiteNoise (uint32_t& state) noexcept
 {
     return (float) ((double) xorshift (state) * (1.0 / 2147483648.0) - 1.0);
 }
-#undef KV_INLINE
 } // namespace kv::osc
 
 #pragma GCC diagnostic pop

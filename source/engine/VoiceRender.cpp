@@ -40,7 +40,7 @@ VoiceFrame Engine::formVoiceFrame (const ModFrame& frame) const noexcept
 
 // Each sample: the scalar stage of every sounding voice in voice order, with its draw from
 // the shared noise generator (after LFO 1's sample-and-hold draw, which the modulation
-// stage made), then all oscillators side by side, then each voice into the sum in voice
+// stage made), then all oscillators and filters side by side, then each voice into the sum in voice
 // order. A voice whose release ran out this sample still completes it at gain 0 and
 // returns to idle afterwards. Idle voices never enter the oscillator lanes.
 void Engine::renderVoices (const VoiceFrame& frame, float& sumL, float& sumR) noexcept
@@ -61,10 +61,17 @@ void Engine::renderVoices (const VoiceFrame& frame, float& sumL, float& sumR) no
 
     OscillatorOutput oscillators[numVoices];
     renderOscillatorLanes (sounding, count, frame.osc, noise, oscillators);
+    float main[numVoices], side[numVoices];
+    for (int i = 0; i < count; ++i)
+    {
+        main[i] = oscillators[i].source;
+        side[i] = oscillators[i].side;
+    }
+    filterVoiceLanes (sounding, count, main, side, frame.filterSettings, frame.damping);
     for (int i = 0; i < count; ++i)
     {
         Voice& v = *sounding[i];
-        finishVoiceSample (v, frame, oscillators[i], gains[i], sumL, sumR);
+        finishVoiceSample (v, frame, main[i], side[i], gains[i], sumL, sumR);
         if (v.ampEnv.stage == Envelope::idle)
             idleVoice (v);
     }

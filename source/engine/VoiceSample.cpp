@@ -99,12 +99,8 @@ float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
     return gain;
 }
 
-void finishVoiceSample (Voice& v, const VoiceFrame& f, const OscillatorOutput& osc, float gain, float& sumL, float& sumR) noexcept
+void finishVoiceSample (Voice& v, const VoiceFrame& f, float y, float side, float gain, float& sumL, float& sumR) noexcept
 {
-    // Filter, comb, drive.
-    float y = osc.source;
-    float side = osc.side;
-    filterVoice (v, y, side, { v.filterG, v.filterH, f.damping }, f.filterSettings);
     if (f.comb > 0.0f)
         y = runComb (v, y, f.comb, v.combDelay);
     y = shapeDrive (y * f.driveGain, f.driveMode);
@@ -117,6 +113,9 @@ void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, fl
 {
     const float gain = beginVoiceSample (v, f);
     const auto osc = renderOscillators (v, f.osc, randomState);
-    finishVoiceSample (v, f, osc, gain, sumL, sumR);
+    Voice* const voice = &v;
+    float y = osc.source, side = osc.side;
+    filterVoiceLanes (&voice, 1, &y, &side, f.filterSettings, f.damping);
+    finishVoiceSample (v, f, y, side, gain, sumL, sumR);
 }
 } // namespace kv

@@ -66,13 +66,14 @@ VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFr
 
 inline constexpr int voiceControlInterval = 16;
 
-// A voice's sample in three stages, so the engine can run the oscillators of all sounding
-// voices side by side: the envelopes, glide and control-rate updates (returns the gain),
-// then the oscillators, then filter, comb, drive and pan into the stereo sum.
+// A voice's sample in stages, so the engine can run the oscillators and filters of all
+// sounding voices side by side: the envelopes, glide and control-rate updates (returns the
+// gain), then the oscillators (renderOscillatorLanes), the filter (filterVoiceLanes), and
+// last comb, drive and pan into the stereo sum.
 float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept;
-void finishVoiceSample (Voice& v, const VoiceFrame& f, const OscillatorOutput& osc, float gain, float& sumL, float& sumR) noexcept;
+void finishVoiceSample (Voice& v, const VoiceFrame& f, float filtered, float side, float gain, float& sumL, float& sumR) noexcept;
 
-// The three stages for one voice: adds it into sumL / sumR and draws once from `randomState`. When the amplitude
+// All stages for one voice: adds it into sumL / sumR and draws once from `randomState`. When the amplitude
 // envelope ends in this sample the voice still completes it at gain 0; the caller then
 // returns the voice to idle.
 void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept;
