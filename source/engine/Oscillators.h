@@ -8,6 +8,7 @@
 // so a voice sounds the same whichever way it is rendered.
 
 #include "engine/Lanes.h"
+#include "engine/Xorshift.h"
 
 #include <cmath>
 #include <cstdint>
@@ -87,15 +88,6 @@ template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noex
         return toFloat (saw + 2.0 * x * (square - saw));
     }
     return toFloat (square + 2.0 * (x - 0.5) * (sinCycles (p) - square));
-}
-
-// One xorshift step (13, 17, 5) of a 32-bit generator.
-inline uint32_t xorshift (uint32_t& r) noexcept
-{
-    r ^= r << 13;
-    r ^= r >> 17;
-    r ^= r << 5;
-    return r;
 }
 
 // One step of the shared generator as white noise in -1..+1.
