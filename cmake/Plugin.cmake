@@ -2,11 +2,6 @@
 find_package(JUCE CONFIG REQUIRED)
 
 set(KELVANE_FORMATS VST3 LV2 Standalone)
-if(KELVANE_SANITIZE)
-    # JUCE's LV2 manifest step dlopens the module from an uninstrumented helper,
-    # which the sanitizer runtime refuses; the sanitized build skips LV2.
-    set(KELVANE_FORMATS VST3 Standalone)
-endif()
 
 juce_add_plugin(Kelvane
     PRODUCT_NAME "Kelvane"
@@ -24,6 +19,14 @@ juce_add_plugin(Kelvane
     LV2URI "https://kelvane.dev/plugins/kelvane"
     FORMATS ${KELVANE_FORMATS}
     COPY_PLUGIN_AFTER_BUILD FALSE)
+
+# The sanitizer build declares the same formats, so JUCE's modules compile exactly as in
+# the plain build (and come from the compiler cache), but builds only the VST3 by
+# default: JUCE's LV2 manifest step dlopens the module from an uninstrumented helper,
+# which the sanitizer runtime refuses, and no sanitized test runs the standalone.
+if(KELVANE_SANITIZE)
+    set_target_properties(Kelvane_LV2 Kelvane_Standalone juce_lv2_helper PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()
 
 # Bundles and the modules inside them share one name: Kelvane.vst3/.../Kelvane.so, Kelvane.lv2/Kelvane.so.
 if(TARGET Kelvane_LV2)

@@ -6,6 +6,9 @@ cd "$(dirname "$0")/.."
 
 scripts/install-deps.sh
 jobs=$(nproc)
+# Paths relative to the checkout in the compiler cache's keys: the sanitizer pass then
+# reuses the plain pass's JUCE objects, which it compiles with the same flags.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true
 
 run_suite() {
     local dir=$1; shift
