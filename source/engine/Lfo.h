@@ -4,6 +4,7 @@
 // xorshift generator each time the phase wraps, never by the host phase lock.
 
 #include "engine/FastMath.h"
+#include "engine/Xorshift.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,15 +25,6 @@ enum LfoShape
 inline double lfoDivision (int index) noexcept
 {
     return lfoCyclesPerQuarter[std::clamp (index, 0, 4)];
-}
-
-// One xorshift step (13, 17, 5) on 32 bits.
-inline uint32_t xorshift (uint32_t& r) noexcept
-{
-    r ^= r << 13;
-    r ^= r >> 17;
-    r ^= r << 5;
-    return r;
 }
 
 // Advances the phase by one sample; on a wrap draws the next hold value in -1..+1.

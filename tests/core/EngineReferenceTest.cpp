@@ -392,6 +392,11 @@ std::vector<Scene> scenes()
     return s;
 }
 
+void PrintTo (const Scene& scene, std::ostream* out)
+{
+    *out << scene.name;
+}
+
 class EngineReference : public testing::TestWithParam<Scene>
 {};
 
