@@ -64,6 +64,8 @@ target_sources(Kelvane PRIVATE ${KELVANE_SHELL_SOURCES})
 juce_add_binary_data(KelvaneBrandData HEADER_NAME BinaryData.h NAMESPACE BrandData SOURCES ${CMAKE_SOURCE_DIR}/resources/Logo.png)
 set_target_properties(KelvaneBrandData PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+# The hosting formats serve the tools linked against this code: VST3 for the offline
+# host and its tests, LV2 for the performance suite's peer synthesizers.
 target_compile_definitions(Kelvane
     PUBLIC
         JUCE_USE_FLAC=0
@@ -74,6 +76,7 @@ target_compile_definitions(Kelvane
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JucePlugin_LV2URI="https://kelvane.dev/plugins/kelvane")
 
