@@ -1,4 +1,5 @@
 #include "engine/Engine.h"
+#include "sounds/FactoryBank.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,8 +28,8 @@ static void voiceSample (benchmark::State& state)
         benchmark::DoNotOptimize (l);
         benchmark::DoNotOptimize (r);
     }
-    state.counters["ns_per_voice_sample"] = benchmark::Counter (
-        (double) state.iterations() * kv::Engine::numVoices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_voice_sample"] =
+        benchmark::Counter ((double) state.iterations() * kv::Engine::numVoices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (voiceSample)
     ->ArgNames ({ "copies", "spectral", "osc2", "heavy" })
@@ -38,3 +39,56 @@ BENCHMARK (voiceSample)
     ->Args ({ 3, 1, 0, 0 })
     ->Args ({ 1, 0, 3, 0 })
     ->Args ({ 3, 1, 3, 1 });
+
+// The heaviest sound (three copies, phase modulation into the spectral bank, 24 dB
+// lowpass, comb, drive, chorus, echo, diffuse room, phaser, both LFOs) with sixteen held
+// notes, and factory program 0 with one note: ns per sample and the real-time factor.
+static void soundScene (benchmark::State& state)
+{
+    kv::Engine engine;
+    const bool worst = state.range (0) != 0;
+    if (worst)
+    {
+        auto& p = engine.params;
+        p.unison = 3;
+        p.osc2 = 3;
+        p.waveBank = 1;
+        p.wavePosition = 0.4f;
+        p.filterSelect = 2;
+        p.comb = 0.5f;
+        p.drive = 0.6f;
+        p.chorus = 0.5f;
+        p.delay = 0.4f;
+        p.space = 0.5f;
+        p.roomMode = 1;
+        p.phaserMix = 0.5f;
+        p.lfoDepth = 0.3f;
+        p.lfo2Depth = 0.4f;
+        p.sustain = 1.0f;
+    }
+    else
+    {
+        engine.params = kv::presets()[0].params;
+    }
+    engine.prepare (48000.0);
+    const int notes = worst ? kv::Engine::numVoices : 1;
+    for (int i = 0; i < notes; ++i)
+        engine.noteOn (1, 40 + 3 * i, 0.8f);
+    float l = 0.0f, r = 0.0f;
+    for (auto _ : state)
+    {
+        engine.render (l, r);
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+    }
+    state.counters["real_time_factor"] = benchmark::Counter ((double) state.iterations() / 48000.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK (soundScene)->ArgName ("worst")->Arg (1)->Arg (0);
+
+// The same scenes over exactly one second, for instruction counts under callgrind
+// (valgrind --tool=callgrind --toggle-collect='kv::Engine::render(float&, float&)').
+static void soundSceneOneSecond (benchmark::State& state)
+{
+    soundScene (state);
+}
+BENCHMARK (soundSceneOneSecond)->ArgName ("worst")->Arg (1)->Arg (0)->Iterations (48000);

@@ -6,6 +6,8 @@ set(KELVANE_FORMATS VST3 LV2 Standalone)
 juce_add_plugin(Kelvane
     PRODUCT_NAME "Kelvane"
     COMPANY_NAME "Kelvane"
+    COMPANY_EMAIL "info@kelvane.dev"
+    COMPANY_WEBSITE "https://kelvane.dev"
     BUNDLE_ID "com.kelvane.kelvane"
     PLUGIN_MANUFACTURER_CODE Kvln
     PLUGIN_CODE Kvsn
@@ -31,15 +33,22 @@ endif()
 # Bundles and the modules inside them share one name: Kelvane.vst3/.../Kelvane.so, Kelvane.lv2/Kelvane.so.
 if(TARGET Kelvane_LV2)
     set_target_properties(Kelvane_LV2 PROPERTIES PREFIX "")
+    # After JUCE's own step that writes the bundle's description: scale points with the
+    # values they label, a mailto: author address, presets listed in bank order.
+    add_custom_command(TARGET Kelvane_LV2 POST_BUILD
+        COMMAND ${CMAKE_COMMAND} -DBUNDLE=$<TARGET_FILE_DIR:Kelvane_LV2> -P ${CMAKE_CURRENT_SOURCE_DIR}/cmake/FixLv2Ttl.cmake
+        VERBATIM)
 endif()
 
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
 # files, and the editor (its list lives beside it in source/editor/Sources.cmake).
 set(KELVANE_SHELL_SOURCES
+    source/shell/AtomicFile.cpp
     source/shell/MelodyPlayback.cpp
     source/shell/PluginProcessor.cpp
     source/shell/PluginState.cpp
     source/shell/ProcessorExport.cpp
+    source/shell/RestoreGuard.cpp
     source/shell/StateReader.cpp
     source/melody/io/FactoryMidi.cpp
     source/melody/io/MelodyMidi.cpp
@@ -55,6 +64,8 @@ target_sources(Kelvane PRIVATE ${KELVANE_SHELL_SOURCES})
 juce_add_binary_data(KelvaneBrandData HEADER_NAME BinaryData.h NAMESPACE BrandData SOURCES ${CMAKE_SOURCE_DIR}/resources/Logo.png)
 set_target_properties(KelvaneBrandData PROPERTIES POSITION_INDEPENDENT_CODE ON)
 
+# The hosting formats serve the tools linked against this code: VST3 for the offline
+# host and its tests, LV2 for the performance suite's peer synthesizers.
 target_compile_definitions(Kelvane
     PUBLIC
         JUCE_USE_FLAC=0
@@ -65,6 +76,7 @@ target_compile_definitions(Kelvane
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_REPORT_APP_USAGE=0
         JUCE_PLUGINHOST_VST3=1
+        JUCE_PLUGINHOST_LV2=1
         JUCE_MODAL_LOOPS_PERMITTED=1
         JucePlugin_LV2URI="https://kelvane.dev/plugins/kelvane")
 
@@ -114,7 +126,7 @@ target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
 set(KELVANE_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
 
 # Offline host shared by the command-line tool and the host-level tests.
-add_library(kelvane_host STATIC tools/host/OfflineHost.cpp)
+add_library(kelvane_host STATIC tools/host/OfflineHost.cpp tools/host/StrictMidiFile.cpp)
 target_include_directories(kelvane_host PUBLIC tools/host)
 target_link_libraries(kelvane_host PUBLIC Kelvane)
 target_compile_options(kelvane_host PRIVATE ${KELVANE_WARNINGS})

@@ -40,11 +40,16 @@ public:
 
         phase += (double) p.chorusRate / sr;
         phase -= std::floor (phase);
+        if (amount == 0.0f) // the lines and the sweep keep running; nothing is mixed in
+        {
+            write = write + 1 == length ? 0 : write + 1;
+            return;
+        }
 
         // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
         const double depth = std::clamp ((double) p.chorusDepth, 0.0, 2.0);
-        const double delayL = sr * (0.014 + 0.004 * depth * std::sin (twoPi * phase));
-        const double delayR = sr * (0.017 + 0.004 * depth * std::sin (twoPi * (phase + 0.25)));
+        const double delayL = sr * (0.014 + 0.004 * depth * fast::sinTurns (phase));
+        const double delayR = sr * (0.017 + 0.004 * depth * fast::sinTurns (phase + 0.25));
 
         left += readLinear (lineL.data(), length, write, delayL) * amount;
         right += readLinear (lineR.data(), length, write, delayR) * amount;

@@ -39,6 +39,7 @@ public:
         std::fill (lineR.begin(), lineR.end(), 0.0f);
         write = 0;
         stateL = stateR = 0.0f;
+        tapsSync = -1; // forces the taps to be formed again
     }
 
     bool ready() const noexcept { return length > 0; }
@@ -65,7 +66,16 @@ public:
 
     void process (float& left, float& right, const Params& p, double tempo, float amount) noexcept
     {
-        const auto t = taps (p, tempo);
+        // The taps move only with the time settings and the tempo: form them again then.
+        if (p.delaySync != tapsSync || p.delayDivision != tapsDivision || p.delayMs != tapsMs || tempo != tapsTempo)
+        {
+            tapsSync = p.delaySync;
+            tapsDivision = p.delayDivision;
+            tapsMs = p.delayMs;
+            tapsTempo = tempo;
+            currentTaps = taps (p, tempo);
+        }
+        const auto& t = currentTaps;
         float tapL = lineL[(size_t) wrap (write + length - t.left)];
         float tapR = lineR[(size_t) wrap (write + length - t.right)];
 
@@ -96,5 +106,10 @@ private:
     int write = 0;
     float stateL = 0.0f, stateR = 0.0f;
     std::vector<float> lineL, lineR;
+    // The settings the current taps were formed from.
+    EchoTaps currentTaps;
+    int tapsSync = -1, tapsDivision = 0;
+    float tapsMs = 0.0f;
+    double tapsTempo = 0.0;
 };
 } // namespace kv

@@ -2,6 +2,7 @@
 // Small helpers shared by the delay-based effects: sample counts from times, the
 // flush that keeps decaying tails out of the denormal range, and linear taps.
 
+#include "engine/FastMath.h"
 #include "engine/Tanh.h"
 
 #include <cmath>

@@ -234,9 +234,8 @@ void Engine::render (float& left, float& right)
         updateEngineCoefficients();
 
     float sumL = 0.0f, sumR = 0.0f;
-    for (auto& v : voices)
-        if (v.sounding())
-            renderVoice (v, frame, sumL, sumR);
+    const auto voiceFrame = formVoiceFrame (frame);
+    renderVoices (voiceFrame, sumL, sumR);
 
     effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
     left += sumL;

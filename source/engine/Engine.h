@@ -9,8 +9,9 @@
 
 #include "engine/Effects.h"
 #include "engine/ModFrame.h"
-#include "shell/Params.h"
 #include "engine/Voice.h"
+#include "engine/VoiceSample.h"
+#include "shell/Params.h"
 
 #include <array>
 #include <cstdint>
@@ -124,11 +125,12 @@ private:
     void jumpSmoothedValues() noexcept;
 
     // Per-sample stages, each in the file of its subsystem.
-    void advanceMovement() noexcept;                         // Movement.cpp
-    void advanceModulation (ModFrame& frame) noexcept;       // Modulation.cpp
-    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept; // Modulation.cpp
-    void advanceFamilyFade() noexcept;                        // VoiceRender.cpp
-    void updateEngineCoefficients() noexcept;                // VoiceRender.cpp
-    void renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
+    void advanceMovement() noexcept;                                                // Movement.cpp
+    void advanceModulation (ModFrame& frame) noexcept;                              // Modulation.cpp
+    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;          // Modulation.cpp
+    void advanceFamilyFade() noexcept;                                              // VoiceRender.cpp
+    void updateEngineCoefficients() noexcept;                                       // VoiceRender.cpp
+    VoiceFrame formVoiceFrame (const ModFrame& frame) const noexcept;               // VoiceRender.cpp
+    void renderVoices (const VoiceFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
 };
 } // namespace kv

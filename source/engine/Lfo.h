@@ -3,6 +3,9 @@
 // triangle or sample-and-hold output. A new hold value is drawn from the LFO's own
 // xorshift generator each time the phase wraps, never by the host phase lock.
 
+#include "engine/FastMath.h"
+#include "engine/Xorshift.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -24,15 +27,6 @@ inline double lfoDivision (int index) noexcept
     return lfoCyclesPerQuarter[std::clamp (index, 0, 4)];
 }
 
-// One xorshift step (13, 17, 5) on 32 bits.
-inline uint32_t xorshift (uint32_t& r) noexcept
-{
-    r ^= r << 13;
-    r ^= r >> 17;
-    r ^= r << 5;
-    return r;
-}
-
 // Advances the phase by one sample; on a wrap draws the next hold value in -1..+1.
 inline void advanceLfo (double& phase, float& hold, uint32_t& random, double rateHz, double sampleRate) noexcept
 {
@@ -48,7 +42,7 @@ inline float lfoValue (int shape, double phase, float hold) noexcept
 {
     switch (shape)
     {
-        case lfoSine: return (float) std::sin (6.283185307179586 * phase);
+        case lfoSine: return (float) fast::sinTurns (phase);
         case lfoTriangle: return (float) (1.0 - 4.0 * std::abs (phase - 0.5));
         default: return hold;
     }

@@ -9,19 +9,6 @@ namespace kv
 {
 namespace
 {
-int legacyTarget (int target) noexcept
-{
-    return std::clamp (target, 0, (int) ModFrame::numTargets - 1);
-}
-
-bool anyRoute (const Params& p, float Params::*const (&routes)[ModFrame::numTargets]) noexcept
-{
-    for (auto route : routes)
-        if (p.*route != 0.0f)
-            return true;
-    return false;
-}
-
 // The "LFO rate" knob 0..4 picks the division when synced, truncated: 2.7 gives 2.
 int syncIndex (float knob) noexcept
 {
@@ -35,49 +22,13 @@ double frac (double x) noexcept
 }
 } // namespace
 
-float lfo1LegacyAmount (const Params& p) noexcept
-{
-    return std::clamp (p.lfoDepth + 0.5f * p.macroMotion, 0.0f, 1.0f);
-}
-
-float lfo2LegacyAmount (const Params& p) noexcept
-{
-    return std::clamp (p.lfo2Depth + 0.3f * p.macroMotion, 0.0f, 1.0f);
-}
-
-bool lfo1Routed (const Params& p) noexcept
-{
-    return lfo1LegacyAmount (p) != 0.0f || anyRoute (p, lfo1Routes);
-}
-
-bool lfo2Routed (const Params& p) noexcept
-{
-    return lfo2LegacyAmount (p) != 0.0f || anyRoute (p, lfo2Routes);
-}
-
-void formModulation (const Params& p, float lfo1, float lfo2, ModFrame& frame) noexcept
-{
-    frame = ModFrame {};
-    frame.sums[legacyTarget (p.lfoTarget)] += lfo1LegacyAmount (p) * lfo1;
-    frame.sums[legacyTarget (p.lfo2Target)] += lfo2LegacyAmount (p) * lfo2;
-    for (int d = 0; d < ModFrame::numTargets; ++d)
-        frame.sums[d] += lfo1 * (p.*lfo1Routes[d]) + lfo2 * (p.*lfo2Routes[d]);
-
-    frame.chorusEff = std::clamp (p.chorus + 0.3f * p.macroSpace, 0.0f, 0.7f);
-    frame.delayEff = std::clamp (p.delay + 0.3f * p.macroSpace, 0.0f, 0.65f);
-    frame.spaceEff = std::clamp (p.space + 0.3f * p.macroSpace, 0.0f, 0.65f);
-    frame.driveEff = std::clamp (p.drive + 0.5f * p.macroBite, 0.0f, 1.0f);
-}
-
 void Engine::advanceModulation (ModFrame& frame) noexcept
 {
-    const double rate1 = params.lfoSync != 0
-                             ? lfoDivision (syncIndex (params.lfoRate)) * tempo / 60.0
-                             : (params.lfoRate > 0.05f ? (double) params.lfoRate : 0.05);
+    const double rate1 = params.lfoSync != 0 ? lfoDivision (syncIndex (params.lfoRate)) * tempo / 60.0
+                                             : (params.lfoRate > 0.05f ? (double) params.lfoRate : 0.05);
     // LFO 2's free rate has no floor of its own; a rate below zero would run it backwards.
-    const double rate2 = params.lfo2Sync != 0
-                             ? lfoDivision (params.lfo2SyncRate) * tempo / 60.0
-                             : (params.lfo2Rate > 0.0f ? (double) params.lfo2Rate : 0.0);
+    const double rate2 =
+        params.lfo2Sync != 0 ? lfoDivision (params.lfo2SyncRate) * tempo / 60.0 : (params.lfo2Rate > 0.0f ? (double) params.lfo2Rate : 0.0);
     advanceLfo (lfo1Phase, lfo1Hold, randomState, rate1, sampleRate);
     advanceLfo (lfo2Phase, lfo2Hold, randomState2, rate2, sampleRate);
 

@@ -47,8 +47,8 @@ public:
 private:
     float processChannel (float x, float (&s)[numStages], double sweep, double depth, float mix) const noexcept
     {
-        const double fc = 300.0 + depth * (450.0 + 400.0 * std::sin (twoPi * sweep));
-        const double t = std::tan (3.141592653589793 * fc / sr);
+        const double fc = 300.0 + depth * (450.0 + 400.0 * fast::sinTurns (sweep));
+        const double t = fast::tanTurns (0.5 * fc / sr); // tan(pi fc / sr)
         const float a = (float) ((t - 1.0) / (t + 1.0));
         float y = x;
         for (auto& state : s)

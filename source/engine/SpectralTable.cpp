@@ -14,11 +14,16 @@ double harmonicOriginal (int frame, int h)
     const double dh = h;
     switch (frame)
     {
-        case 0: return 0.0;
-        case 1: return 1.0 / dh;
-        case 2: return (h % 2 == 1) ? 1.0 / dh : 0.0;
-        case 3: return std::exp (-0.5 * std::pow ((dh - 5.0) * 0.5, 2.0)) / std::sqrt (dh);
-        case 4: return (h % 3 == 1) ? 1.0 / std::sqrt (dh) : 0.08 / dh;
+        case 0:
+            return 0.0;
+        case 1:
+            return 1.0 / dh;
+        case 2:
+            return (h % 2 == 1) ? 1.0 / dh : 0.0;
+        case 3:
+            return std::exp (-0.5 * std::pow ((dh - 5.0) * 0.5, 2.0)) / std::sqrt (dh);
+        case 4:
+            return (h % 3 == 1) ? 1.0 / std::sqrt (dh) : 0.08 / dh;
         default:
             if (h % 2 == 0)
                 return 0.1 / dh;
@@ -34,15 +39,20 @@ double harmonicDigital (int frame, int h)
 }
 
 // Two formants that move up with the frame.
-double formantCentre (int frame) { return 1.8 * frame + 3.0; }
-double formantUpper (int frame) { return 2.0 * frame + 9.0; }
+double formantCentre (int frame)
+{
+    return 1.8 * frame + 3.0;
+}
+double formantUpper (int frame)
+{
+    return 2.0 * frame + 9.0;
+}
 
 double harmonicVocal (int frame, int h)
 {
     const double dh = h;
     const double d = formantCentre (frame), e = formantUpper (frame);
-    return std::exp (-0.5 * std::pow ((dh - d) / 1.1, 2.0)) / std::sqrt (dh)
-         + 0.45 * std::exp (-0.5 * std::pow ((dh - e) / 1.8, 2.0)) / dh;
+    return std::exp (-0.5 * std::pow ((dh - d) / 1.1, 2.0)) / std::sqrt (dh) + 0.45 * std::exp (-0.5 * std::pow ((dh - e) / 1.8, 2.0)) / dh;
 }
 
 double harmonicHollow (int frame, int h)
@@ -63,15 +73,17 @@ double fundamentalOf (int family, int frame)
     static constexpr double original[SpectralTable::frames] { 1.0, 1.0, 1.0, 0.4353352832366127, 0.4, 1.0 };
     switch (family)
     {
-        case 0: return original[frame];
-        case 1: return 0.55 + std::cos (0.71 * (frame + 1)) * std::exp (-1.0 / (3.0 * (frame + 1)));
+        case 0:
+            return original[frame];
+        case 1:
+            return 0.55 + std::cos (0.71 * (frame + 1)) * std::exp (-1.0 / (3.0 * (frame + 1)));
         case 2:
         {
             const double d = formantCentre (frame), e = formantUpper (frame);
-            return std::exp (-0.5 * std::pow ((1.0 - d) / 1.1, 2.0)) + 0.22
-                 + 0.45 * std::exp (-0.5 * std::pow ((1.0 - e) / 1.8, 2.0));
+            return std::exp (-0.5 * std::pow ((1.0 - d) / 1.1, 2.0)) + 0.22 + 0.45 * std::exp (-0.5 * std::pow ((1.0 - e) / 1.8, 2.0));
         }
-        default: return 1.12;
+        default:
+            return 1.12;
     }
 }
 
@@ -79,45 +91,79 @@ using HarmonicFn = double (*) (int frame, int h);
 constexpr HarmonicFn harmonicOf[SpectralTable::families] { harmonicOriginal, harmonicDigital, harmonicVocal, harmonicHollow };
 
 constexpr size_t tableStride = SpectralTable::size + 1;
-constexpr size_t familyStride = (size_t) SpectralTable::frames * SpectralTable::levels * tableStride;
+constexpr size_t familyStride = SpectralTable::familyStride;
 
-void buildTable (float* out, int family, int frame, int highest)
+constexpr int highestHarmonic = SpectralTable::harmonics[0];
+
+// sin(2 pi h n / size) for every harmonic h and sample n: the same for every family and
+// frame, so formed once for the whole bank.
+std::vector<double> harmonicSines()
 {
     constexpr double twoPi = 6.283185307179586;
-    const double a1 = fundamentalOf (family, frame);
-    float peak = 0.0f;
-    for (int n = 0; n < SpectralTable::size; ++n)
+    std::vector<double> sines ((size_t) (highestHarmonic + 1) * SpectralTable::size);
+    for (int h = 1; h <= highestHarmonic; ++h)
+        for (int n = 0; n < SpectralTable::size; ++n)
+            sines[(size_t) h * SpectralTable::size + (size_t) n] = std::sin (twoPi * h * n / SpectralTable::size);
+    return sines;
+}
+
+// Builds one frame at every band level in a single pass. Each level sums the same
+// harmonics in the same order as the level above it, only fewer of them, so a level is
+// the running sum taken when its top harmonic has been added. Harmonic by harmonic over
+// the whole cycle, so the sums run in vector lanes; every sample still adds its terms
+// in harmonic order.
+void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
+{
+    double amplitude[highestHarmonic + 1] {};
+    amplitude[1] = fundamentalOf (family, frame);
+    for (int h = 2; h <= highestHarmonic; ++h)
+        amplitude[h] = harmonicOf[family](frame, h);
+
+    double value[SpectralTable::size];
+    for (int h = 1; h <= highestHarmonic; ++h)
     {
-        double value = a1 * std::sin (twoPi * n / SpectralTable::size);
-        for (int h = 2; h <= highest; ++h)
-            value += harmonicOf[family] (frame, h) * std::sin (twoPi * h * n / SpectralTable::size);
-        out[n] = (float) value;
-        peak = std::max (peak, std::abs (out[n]));
+        const double a = amplitude[h];
+        const double* sine = sines.data() + (size_t) h * SpectralTable::size;
+        if (h == 1)
+            for (int n = 0; n < SpectralTable::size; ++n)
+                value[n] = a * sine[n];
+        else
+            for (int n = 0; n < SpectralTable::size; ++n)
+                value[n] += a * sine[n];
+
+        for (int level = 0; level < SpectralTable::levels; ++level)
+        {
+            if (SpectralTable::harmonics[level] != h)
+                continue;
+            float* table = out + (size_t) level * tableStride;
+            float peak = 0.0f;
+            for (int n = 0; n < SpectralTable::size; ++n)
+            {
+                table[n] = (float) value[n];
+                peak = std::max (peak, std::abs (table[n]));
+            }
+            const float divisor = std::max (peak, 0.001f);
+            for (int n = 0; n < SpectralTable::size; ++n)
+                table[n] = table[n] / divisor;
+            table[SpectralTable::size] = table[0]; // guard sample: interpolation never wraps
+        }
     }
-    const float divisor = std::max (peak, 0.001f);
-    for (int n = 0; n < SpectralTable::size; ++n)
-        out[n] = out[n] / divisor;
-    out[SpectralTable::size] = out[0]; // guard sample: interpolation never wraps
 }
 
 std::vector<float> buildBanks()
 {
+    const auto sines = harmonicSines();
     std::vector<float> banks (familyStride * SpectralTable::families);
     for (int family = 0; family < SpectralTable::families; ++family)
         for (int frame = 0; frame < SpectralTable::frames; ++frame)
-            for (int level = 0; level < SpectralTable::levels; ++level)
-                buildTable (banks.data() + family * familyStride + ((size_t) frame * SpectralTable::levels + level) * tableStride,
-                            family,
-                            frame,
-                            SpectralTable::harmonics[level]);
+            buildFrame (banks.data() + family * familyStride + (size_t) frame * SpectralTable::levels * tableStride, sines, family, frame);
     return banks;
 }
 } // namespace
 
-const float* SpectralTable::data (int family)
+const float* SpectralTable::build()
 {
-    static const std::vector<float> banks = buildBanks(); // thread-safe one-time build
-    family = std::clamp (family, 0, families - 1);
-    return banks.data() + (size_t) family * familyStride;
+    static const std::vector<float> banks = buildBanks();
+    return banks.data();
 }
 } // namespace kv

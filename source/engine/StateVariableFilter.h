@@ -3,8 +3,13 @@
 // the coefficients every stage of a voice shares: g = tan(pi fc / fs), damping k and
 // h = 1 / (1 + g (g + k)). Stable for any g > 0 and k > 0.
 
+#include "engine/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kv
 {
@@ -38,13 +43,30 @@ inline SvfCoefficients svfCoefficients (double cutoffHz, double sampleRate, floa
     return c;
 }
 
+// One tick on integrator states ic1, ic2 with coefficients g, h (per voice) and damping k:
+// written once for one voice (float) and for voices side by side (engine/Lanes.h).
+template <typename T> struct SvfLaneOutputs
+{
+    T low;
+    T band;
+    T high;
+};
+
+template <typename T> KV_LANE_INLINE SvfLaneOutputs<T> svfTickLanes (T& ic1, T& ic2, T input, T g, T h, float k) noexcept
+{
+    const T bp = h * (ic1 + g * (input - ic2));
+    const T lp = ic2 + g * bp;
+    ic1 = 2.0f * bp - ic1;
+    ic2 = 2.0f * lp - ic2;
+    return { lp, bp, input - k * bp - lp };
+}
+
 // state[0], state[1]: the two integrator states.
 inline SvfOutputs svfTick (float state[2], float input, const SvfCoefficients& c) noexcept
 {
-    const float bp = c.h * (state[0] + c.g * (input - state[1]));
-    const float lp = state[1] + c.g * bp;
-    state[0] = 2.0f * bp - state[0];
-    state[1] = 2.0f * lp - state[1];
-    return { lp, bp, input - c.k * bp - lp };
+    const auto o = svfTickLanes (state[0], state[1], input, c.g, c.h, c.k);
+    return { o.low, o.band, o.high };
 }
 } // namespace kv
+
+#pragma GCC diagnostic pop

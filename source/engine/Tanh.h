@@ -1,7 +1,9 @@
 #pragma once
 // tanh for the per-sample saturators (drive, comb feedback, the "Acid 24" stage, the
 // rooms and the output stage). Formed in double from one exp, it agrees with std::tanh
-// to about the last float bit, several times faster than the float library routine.
+// to about the last float bit; the exp is the inline one, so no library call per sample.
+
+#include "engine/FastMath.h"
 
 #include <cmath>
 
@@ -17,7 +19,7 @@ inline float tanhFast (float x) noexcept
     }
     if (std::abs (d) > 20.0) // also keeps exp away from overflow
         return d > 0.0 ? 1.0f : -1.0f;
-    const double e = std::exp (2.0 * d);
+    const double e = fast::exp (2.0 * d);
     return (float) ((e - 1.0) / (e + 1.0));
 }
 } // namespace kv

@@ -42,6 +42,7 @@ struct Voice
     float filterSide[2][2] {}; // the same two stages for the unison side signal
     float combBuffer[combLength] {};
     uint64_t combWrite = 0;
+    int combDelay = 2; // one period of the note in samples, set at control rate
     double osc1Phase[maxCopies] { 0.0, 0.21, 0.47 };
     double osc2Phase[maxCopies] { 0.13, 0.38, 0.69 };
     double subPhase = 0.0;

@@ -15,12 +15,27 @@ struct EnvelopeTimes
     float sustain; // level 0..1
 };
 
-inline void advanceEnvelope (Envelope& env, const EnvelopeTimes& t, double sampleRate) noexcept
+// The per-sample steps of the attack and decay segments, formed once per sample for all
+// voices.
+struct EnvelopeSteps
+{
+    float attack = 1.0f;
+    float decay = 1.0f;
+    float sustain = 1.0f;
+};
+
+inline EnvelopeSteps envelopeSteps (const EnvelopeTimes& t, double sampleRate) noexcept
+{
+    return { (float) (1.0 / std::max ((double) t.attack * sampleRate, 1.0)),
+             (float) ((1.0 - (double) t.sustain) / std::max ((double) t.decay * sampleRate, 1.0)), t.sustain };
+}
+
+inline void advanceEnvelope (Envelope& env, const EnvelopeSteps& t) noexcept
 {
     switch (env.stage)
     {
         case Envelope::attack:
-            env.level += (float) (1.0 / std::max ((double) t.attack * sampleRate, 1.0));
+            env.level += t.attack;
             if (env.level >= 1.0f)
             {
                 env.level = 1.0f;
@@ -28,7 +43,7 @@ inline void advanceEnvelope (Envelope& env, const EnvelopeTimes& t, double sampl
             }
             break;
         case Envelope::decay:
-            env.level -= (float) ((1.0 - (double) t.sustain) / std::max ((double) t.decay * sampleRate, 1.0));
+            env.level -= t.decay;
             if (env.level <= t.sustain)
             {
                 env.level = t.sustain;

@@ -10,11 +10,12 @@ namespace kv
 {
 struct FilterSettings
 {
-    int filterSelect = 0;     // 0 legacy, 1..6 the 12 / 24 dB modes
-    int filterMode = 0;       // legacy mode: 0 LP 12, 1 Acid 24, 2 Bandpass
+    int filterSelect = 0;        // 0 legacy, 1..6 the 12 / 24 dB modes
+    int filterMode = 0;          // legacy mode: 0 LP 12, 1 Acid 24, 2 Bandpass
     float saturationGain = 1.0f; // "Acid 24" inter-stage drive
 };
 
-// Filters the voice's source (main path) and side signal in place.
-void filterVoice (Voice& v, float& main, float& side, const SvfCoefficients& c, const FilterSettings& s) noexcept;
+// Filters the sources (main path) and side signals of `count` voices in place, the voices
+// side by side; each voice's coefficients are its own filterG / filterH.
+void filterVoiceLanes (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float damping) noexcept;
 } // namespace kv

@@ -1,4 +1,6 @@
 #include "engine/Engine.h"
+#include "engine/OscillatorLanes.h"
+#include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceSample.h"
 
@@ -29,13 +31,49 @@ void Engine::advanceFamilyFade() noexcept
 
 static_assert (voiceControlInterval == Engine::controlInterval);
 
-void Engine::renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept
+VoiceFrame Engine::formVoiceFrame (const ModFrame& frame) const noexcept
 {
-    const VoiceContext ctx { params,     frame,          sampleRate,     pitchBend,  cutoffSmooth,
-                             morphSmooth, positionSmooth, bankSmooth,     family,     previousFamily,
-                             familyFade, decayCoeff,     pitchDecayCoeff, glideCoeff };
-    renderVoiceSample (v, ctx, randomState, sumL, sumR);
-    if (v.ampEnv.stage == Envelope::idle)
-        idleVoice (v); // back to the idle defaults once the release has run out
+    return kv::formVoiceFrame (params, frame,
+                               { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily,
+                                 familyFade, decayCoeff, pitchDecayCoeff, glideCoeff });
+}
+
+// Each sample: the scalar stage of every sounding voice in voice order, with its draw from
+// the shared noise generator (after LFO 1's sample-and-hold draw, which the modulation
+// stage made), then all oscillators and filters side by side, then each voice into the sum in voice
+// order. A voice whose release ran out this sample still completes it at gain 0 and
+// returns to idle afterwards. Idle voices never enter the oscillator lanes.
+void Engine::renderVoices (const VoiceFrame& frame, float& sumL, float& sumR) noexcept
+{
+    Voice* sounding[numVoices];
+    float gains[numVoices];
+    float noise[numVoices];
+    int count = 0;
+    for (auto& v : voices)
+        if (v.sounding())
+        {
+            gains[count] = beginVoiceSample (v, frame);
+            noise[count] = osc::whiteNoise (randomState);
+            sounding[count++] = &v;
+        }
+    if (count == 0)
+        return;
+
+    OscillatorOutput oscillators[numVoices];
+    renderOscillatorLanes (sounding, count, frame.osc, noise, oscillators);
+    float main[numVoices], side[numVoices];
+    for (int i = 0; i < count; ++i)
+    {
+        main[i] = oscillators[i].source;
+        side[i] = oscillators[i].side;
+    }
+    filterVoiceLanes (sounding, count, main, side, frame.filterSettings, frame.damping);
+    for (int i = 0; i < count; ++i)
+    {
+        Voice& v = *sounding[i];
+        finishVoiceSample (v, frame, main[i], side[i], gains[i], sumL, sumR);
+        if (v.ampEnv.stage == Envelope::idle)
+            idleVoice (v);
+    }
 }
 } // namespace kv

@@ -1,21 +1,24 @@
 #pragma once
 // One sample of one sounding voice, from its envelopes to its place in the stereo sum:
 // envelopes and glide, control-rate pitch and filter coefficients (every 16th sample of
-// the voice), oscillators, filter, comb, drive and pan. The engine supplies the
-// engine-wide values in a VoiceContext; audio thread, nothing allocates.
+// the voice), oscillators, filter, comb, drive and pan. The engine forms the values all
+// voices share once per sample in a VoiceFrame (plain numbers, no parameter record), so
+// the per-voice work is only what differs between voices. Audio thread; nothing allocates.
 
 #include "engine/ModFrame.h"
-#include "shell/Params.h"
 #include "engine/Voice.h"
+#include "engine/VoiceEnvelopes.h"
+#include "engine/VoiceFilter.h"
+#include "engine/VoiceOscillators.h"
+#include "shell/Params.h"
 
 #include <cstdint>
 
 namespace kv
 {
-struct VoiceContext
+// The engine-wide state a voice frame is formed from besides the parameters.
+struct VoiceFrameSources
 {
-    const Params& params;
-    const ModFrame& frame;
     double sampleRate;
     const float* pitchBend; // per channel 1..16, semitones
     float cutoffSmooth;
@@ -30,10 +33,48 @@ struct VoiceContext
     float glideCoeff;
 };
 
+struct VoiceFrame
+{
+    double sampleRate = 48000.0;
+    EnvelopeSteps amp;
+    EnvelopeSteps filter;
+    bool filterAdsr = false;     // the filter envelope runs its own ADSR, else the legacy decay
+    float amplitudeScale = 1.0f; // amplitude modulation factor, 0..1.8
+    float decayCoeff = 1.0f;
+    float pitchDecayCoeff = 1.0f;
+    float glideCoeff = 1.0f;
+
+    // Control rate: pitch inputs without the channel's bend, and the cutoff terms.
+    PitchInputs pitch;
+    const float* pitchBend = nullptr;
+    float cutoffSmooth = 1800.0f;
+    double toneOctaves = 0.0;     // from the tone macro
+    double accentOctaves = 0.0;   // per unit of a voice's accent flag
+    double envelopeOctaves = 0.0; // per unit of a voice's filter envelope
+    double modOctaves = 0.0;      // from the filter modulation sum
+    float damping = 2.0f;         // filter damping k from the resonance
+
+    OscillatorInputs osc;
+    FilterSettings filterSettings;
+    float comb = 0.0f;      // comb echo amount; 0 skips the comb
+    float driveGain = 1.0f; // gain into the drive shaper
+    int driveMode = 0;
+    float panSum = 0.0f;
+};
+
+VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept;
+
 inline constexpr int voiceControlInterval = 16;
 
-// Adds the voice into sumL / sumR and draws once from `randomState`. When the amplitude
+// A voice's sample in stages, so the engine can run the oscillators and filters of all
+// sounding voices side by side: the envelopes, glide and control-rate updates (returns the
+// gain), then the oscillators (renderOscillatorLanes), the filter (filterVoiceLanes), and
+// last comb, drive and pan into the stereo sum.
+float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept;
+void finishVoiceSample (Voice& v, const VoiceFrame& f, float filtered, float side, float gain, float& sumL, float& sumR) noexcept;
+
+// All stages for one voice: adds it into sumL / sumR and draws once from `randomState`. When the amplitude
 // envelope ends in this sample the voice still completes it at gain 0; the caller then
 // returns the voice to idle.
-void renderVoiceSample (Voice& v, const VoiceContext& ctx, uint32_t& randomState, float& sumL, float& sumR) noexcept;
+void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept;
 } // namespace kv

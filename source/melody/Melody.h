@@ -8,6 +8,7 @@
 // seed, the settings and the locked steps: the same inputs give the same phrase on
 // every machine (integer arithmetic only).
 
+#include "engine/Xorshift.h"
 #include "melody/MelodyArp.h"
 #include "melody/MelodyTables.h"
 
@@ -78,12 +79,6 @@ struct Xorshift32
 {
     uint32_t x;
 
-    uint32_t next() noexcept
-    {
-        x ^= x << 13;
-        x ^= x >> 17;
-        x ^= x << 5;
-        return x;
-    }
+    uint32_t next() noexcept { return xorshift (x); }
 };
 } // namespace kv

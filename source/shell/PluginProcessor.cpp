@@ -73,16 +73,24 @@ void KelvaneProcessor::setCurrentProgram (int index)
     if (index < 0 || index >= kv::numPresets)
         return;
 
+    const juce::ScopedLock lock (stateLock);
+    if (restoreGuard.isRepeatOfRestoredProgram (index))
+        return; // the host selecting the program of the state it has just restored
+
+    restoreGuard.end();
     const auto values = kv::toValues (kv::presets()[(size_t) index].params);
+    std::array<float, kv::numParams> reported {};
     for (int i = 0; i < kv::numParams; ++i)
     {
         if (auto* param = parameters.getParameter (kv::specs[(size_t) i].id))
         {
+            reported[(size_t) i] = param->convertTo0to1 (values[(size_t) i]);
             param->beginChangeGesture();
-            param->setValueNotifyingHost (param->convertTo0to1 (values[(size_t) i]));
+            param->setValueNotifyingHost (reported[(size_t) i]);
             param->endChangeGesture();
         }
     }
+    restoreGuard.programReported (reported);
     currentProgram = index;
     resetRequested = true;
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
@@ -213,6 +221,7 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! buffer.hasBeenCleared())
         buffer.clear();
 
+    restoreGuard.advance (buffer.getNumSamples());
     const bool playingMelody = readParametersAndMelody();
     const double tempo = followHostClock (playingMelody);
     renderSamples (buffer, midiMessages, playingMelody, tempo);

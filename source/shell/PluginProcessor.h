@@ -7,13 +7,16 @@
 // never allocate or wait. Program changes, melody edits and state calls come from the
 // message thread (or the host's own non-audio thread); they cross to the audio thread
 // only through the parameters' atomics, the atomics below and `melodyLock`, which the
-// audio thread only ever tries.
+// audio thread only ever tries. The program and state calls (program changes, state
+// and patch reads and writes) are serialised with each other by `stateLock`, which the
+// audio thread never takes.
 
 #include "engine/Engine.h"
 #include "melody/Melody.h"
 #include "melody/MelodyPlayback.h"
 #include "sounds/FactoryBank.h"
 #include "shell/Params.h"
+#include "shell/RestoreGuard.h"
 #include "shell/ScreenKeyboardQueue.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -60,7 +63,9 @@ public:
     // A refused state or file returns false and changes nothing; `why`, when given,
     // receives the rule it broke.
     bool restorePatch (const void* data, int size, kv::Refusal* why = nullptr);
-    bool savePatchFile (const juce::File& file);
+    // Replaces `file` only with a complete patch; on failure the previous file is as it
+    // was and `error`, when given, says why.
+    bool savePatchFile (const juce::File& file, juce::String* error = nullptr);
     bool loadPatchFile (const juce::File& file, kv::Refusal* why = nullptr);
 
     // ---- Melody hand-over (message thread) ----
@@ -114,6 +119,10 @@ private:
     void setBendFromWheel (int channel, int wheelValue) noexcept;
 
     void pinRestoredValues (const juce::ValueTree& state);
+
+    // Program changes, state and patch reads and writes, one at a time (never the audio thread).
+    juce::CriticalSection stateLock;
+    RestoreGuard restoreGuard { *this };
 
     // Audio thread only.
     kv::Engine engine;

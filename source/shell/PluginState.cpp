@@ -4,6 +4,8 @@
 // tree, the melody lock and the atomics.
 
 #include "melody/io/MelodyTree.h"
+#include "shell/AtomicFile.h"
+#include "shell/ExactPosition.h"
 #include "shell/PluginProcessor.h"
 #include "shell/StateReader.h"
 
@@ -14,25 +16,12 @@ namespace
 {
 // A skewed range does not map a value to 0..1 and back exactly, so replaceState can
 // move a stored value by an ulp or so. The value the audio thread reads is the tree
-// adapter's: the parameter's value taken to 0..1 and back once more. Looks a few steps
-// around the first guess for a normalised position whose value reads back exactly.
+// adapter's: the parameter's value taken to 0..1 and back once more.
 std::optional<float> exactNormalised (const juce::NormalisableRange<float>& range, float target)
 {
-    const auto readBack = [&range] (float normalised) {
+    return kv::exactPosition (range.convertTo0to1 (target), target, [&range] (float normalised) {
         return range.convertFrom0to1 (range.convertTo0to1 (range.convertFrom0to1 (normalised)));
-    };
-    const float guess = range.convertTo0to1 (target);
-    float up = guess, down = guess;
-    for (int step = 0; step < 64; ++step)
-    {
-        if (readBack (up) == target)
-            return up;
-        if (readBack (down) == target)
-            return down;
-        up = std::min (1.0f, std::nextafter (up, 2.0f));
-        down = std::max (0.0f, std::nextafter (down, -1.0f));
-    }
-    return std::nullopt;
+    });
 }
 } // namespace
 
@@ -54,6 +43,7 @@ void KelvaneProcessor::pinRestoredValues (const juce::ValueTree& state)
 
 void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
+    const juce::ScopedLock lock (stateLock);
     auto state = parameters.copyState();
     // Written afresh in a fixed order, so the blob does not depend on what was restored before.
     state.removeAllProperties (nullptr);
@@ -75,6 +65,9 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::Refusal* wh
     if (! kv::readState (data, size, parameters.state.getType(), restored, why))
         return false;
 
+    // Tree, phrase and program are taken over as one step: no other state call runs in between.
+    const juce::ScopedLock lock (stateLock);
+    restoreGuard.suspend();
     // replaceState shares the tree and flushes its own (possibly moved) values into it.
     const auto stored = restored.tree.createCopy();
     parameters.replaceState (restored.tree);
@@ -84,33 +77,28 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::Refusal* wh
     displayStep = -1;
     currentProgram = restored.program;
     resetRequested = true;
+    restoreGuard.stateRestored (restored.program, getSampleRate());
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
     return true;
 }
 
-bool KelvaneProcessor::savePatchFile (const juce::File& file)
+bool KelvaneProcessor::savePatchFile (const juce::File& file, juce::String* error)
 {
+    const juce::ScopedLock lock (stateLock);
     juce::MemoryBlock blob;
     getStateInformation (blob);
     if (blob.isEmpty())
-        return false;
-
-    // The target is replaced only by a complete, flushed file; a failure anywhere
-    // before the final rename leaves the previous file as it was.
-    juce::TemporaryFile temporary (file);
     {
-        juce::FileOutputStream out (temporary.getFile());
-        if (! out.openedOk() || ! out.write (blob.getData(), blob.getSize()))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
+        if (error != nullptr)
+            *error = "the state could not be written";
+        return false;
     }
-    return temporary.overwriteTargetFileWithTemporary();
+    return kv::writeAtomically (file, blob.getData(), blob.getSize(), error);
 }
 
 bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::Refusal* why)
 {
+    const juce::ScopedLock lock (stateLock);
     const auto refuse = [why] (kv::StateRefusal rule, std::string detail) {
         if (why != nullptr)
             *why = { rule, std::move (detail) };

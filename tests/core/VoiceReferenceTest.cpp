@@ -30,7 +30,10 @@ struct Reference
     int note = 0;
 };
 
-double fr (double x) { return x - std::floor (x); }
+double fr (double x)
+{
+    return x - std::floor (x);
+}
 
 double blep (double u, double t)
 {
@@ -239,8 +242,9 @@ void compareWithReference (const Setup& su, double fs)
     const float decayC = (float) std::exp (-1.0 / (fs * std::max (su.p.decay, 0.01f)));
     const float zapC = (float) std::exp (-1.0 / (fs * std::max (su.p.pitchDecay, 0.01f)));
     const float glideC = (float) (1.0 - std::exp (-1.0 / (fs * su.p.glide)));
-    const kv::VoiceContext ctx { su.p,         su.frame,      fs,       bend,   su.cutoffSmooth,    su.morphSmooth, su.positionSmooth,
-                                 su.bank,      su.family,     su.previousFamily, su.familyFade, decayC, zapC, glideC };
+    const auto ctx = kv::formVoiceFrame (su.p, su.frame,
+                                         { fs, bend, su.cutoffSmooth, su.morphSmooth, su.positionSmooth, su.bank, su.family,
+                                           su.previousFamily, su.familyFade, decayC, zapC, glideC });
     uint32_t rng = 0x87654321u;
     double worst = 0.0;
     int n = 0;

@@ -21,6 +21,7 @@ struct CliRun
 {
     int exitCode = -1; // -1 when the tool could not start, was killed or timed out
     juce::String out;  // standard output
+    std::string outBytes; // standard output exactly as written (`out` is decoded)
     juce::String err;  // standard error
 };
 
@@ -66,6 +67,9 @@ inline CliRun runCli (juce::StringArray args, int timeoutMs = 60000)
     if (WIFEXITED (status))
         result.exitCode = WEXITSTATUS (status);
     result.out = outFile.getFile().loadFileAsString();
+    juce::MemoryBlock outBytes;
+    outFile.getFile().loadFileAsData (outBytes);
+    result.outBytes.assign (static_cast<const char*> (outBytes.getData()), outBytes.getSize());
     result.err = errFile.getFile().loadFileAsString();
     return result;
 }

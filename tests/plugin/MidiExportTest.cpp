@@ -75,6 +75,8 @@ TEST_F (MidiExport, DefaultPhraseIsAType0FileWithTempoMetreNameAndItsNotes)
     EXPECT_EQ (r.tempoMicroseconds, 413793);
     EXPECT_EQ (r.numerator, 4);
     EXPECT_EQ (r.denominator, 4);
+    EXPECT_EQ (r.clocksPerClick, 24);
+    EXPECT_EQ (r.thirtySecondsPerQuarter, 8);
     EXPECT_EQ (r.trackName, "Kelvane / generated melody");
     EXPECT_EQ (r.metaAtTickZero, 3);
     EXPECT_EQ (r.endTick, 7680);

@@ -28,6 +28,7 @@ struct ReadMidi
     bool parsed = false;
     int format = -1, tracks = 0, ticksPerQuarter = 0;
     int tempoMicroseconds = 0, numerator = 0, denominator = 0;
+    int clocksPerClick = 0, thirtySecondsPerQuarter = 0; // the time signature's last two bytes
     int metaAtTickZero = 0; // tempo, time signature and track name found at tick 0
     std::string trackName;
     std::vector<ReadNote> notes; // in note-on order
@@ -66,6 +67,11 @@ inline ReadMidi readMidi (const juce::File& file)
         else if (m.isTimeSignatureMetaEvent())
         {
             m.getTimeSignatureInfo (r.numerator, r.denominator);
+            if (m.getMetaEventLength() == 4)
+            {
+                r.clocksPerClick = m.getMetaEventData()[2];
+                r.thirtySecondsPerQuarter = m.getMetaEventData()[3];
+            }
             r.metaAtTickZero += tick == 0;
         }
         else if (m.isTrackNameEvent())

@@ -103,3 +103,38 @@ TEST (Vst3Bundle, StateBlobRestoresParametersAndProgramInAFreshInstance)
         EXPECT_FLOAT_EQ (host::findParameter (*second, spec.id)->getValue(), reference.parameters.getParameter (spec.id)->getValue()) << spec.id;
     EXPECT_EQ (host::findParameter (*second, "filterSelect")->getCurrentValueAsText(), "HP 24");
 }
+
+// Ardour reopens a project by selecting the saved program, then setting the state, then passing
+// the values the program change reported back into the plug-in; the edits must survive that.
+TEST (Vst3Bundle, ReopenedAfterItsProgramWasSelectedKeepsTheEditedSound)
+{
+    auto saved = loadBundle();
+    ASSERT_NE (saved, nullptr);
+    saved->setCurrentProgram (3);
+    host::render (*saved, {}, settingsFor (blockSize));
+    host::findParameter (*saved, "cutoff")->setValueNotifyingHost (0.12f);
+    host::findParameter (*saved, "resonance")->setValueNotifyingHost (0.85f);
+    host::findParameter (*saved, "filterSelect")->setValueNotifyingHost (5.0f / 6.0f);
+    host::render (*saved, {}, settingsFor (blockSize));
+    juce::MemoryBlock blob;
+    saved->getStateInformation (blob);
+
+    auto reopened = loadBundle();
+    ASSERT_NE (reopened, nullptr);
+    reopened->setCurrentProgram (3);
+    reopened->setStateInformation (blob.getData(), (int) blob.getSize());
+    // The reports travel back with the first processed blocks and the next state call.
+    host::render (*reopened, {}, settingsFor (4 * blockSize));
+    juce::MemoryBlock ignored;
+    reopened->getStateInformation (ignored);
+    host::render (*reopened, {}, settingsFor (4 * blockSize));
+    EXPECT_EQ (reopened->getCurrentProgram(), 3);
+
+    const auto settings = settingsFor (24000);
+    const auto expected = host::render (*saved, twoNotes(), settings);
+    const auto actual = host::render (*reopened, twoNotes(), settings);
+    ASSERT_GT (expected.getMagnitude (0, 0, settings.totalSamples), 0.01f);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < settings.totalSamples; ++i)
+            ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << " sample " << i;
+}

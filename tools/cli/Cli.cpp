@@ -1,5 +1,6 @@
 #include "Cli.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -116,27 +117,72 @@ std::string jsonFloat (double value)
     return text;
 }
 
+namespace
+{
+// Length of the well-formed UTF-8 sequence at `p` (at most `left` bytes), or 0.
+size_t utf8SequenceLength (const unsigned char* p, size_t left)
+{
+    const auto in = [] (unsigned char c, int low, int high) { return c >= low && c <= high; };
+    const unsigned char lead = p[0];
+    size_t length = 0;
+    int low = 0x80, high = 0xbf; // the range of the second byte; later ones are always 80..bf
+    if (lead < 0x80)
+        return 1;
+    if (in (lead, 0xc2, 0xdf))
+        length = 2;
+    else if (in (lead, 0xe0, 0xef))
+    {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;  // no overlong forms
+        high = lead == 0xed ? 0x9f : 0xbf; // no surrogates
+    }
+    else if (in (lead, 0xf0, 0xf4))
+    {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf; // nothing beyond U+10FFFF
+    }
+    if (length == 0 || left < length || ! in (p[1], low, high))
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (! in (p[i], 0x80, 0xbf))
+            return 0;
+    return length;
+}
+} // namespace
+
 std::string jsonString (const juce::String& text)
 {
+    // File names are bytes, not always UTF-8; a byte that is not part of a well-formed
+    // sequence becomes U+FFFD, so the output stays valid JSON text.
+    const auto bytes = text.toStdString();
+    const auto* p = reinterpret_cast<const unsigned char*> (bytes.data());
     std::string out = "\"";
-    for (auto c : text.toStdString())
+    for (size_t i = 0; i < bytes.size();)
     {
-        switch (c)
+        const auto length = utf8SequenceLength (p + i, bytes.size() - i);
+        const auto c = (char) p[i];
+        if (length == 0)
+            out += "\xef\xbf\xbd";
+        else if (length > 1)
+            out.append (bytes, i, length);
+        else if (c == '"')
+            out += "\\\"";
+        else if (c == '\\')
+            out += "\\\\";
+        else if (c == '\n')
+            out += "\\n";
+        else if (c == '\t')
+            out += "\\t";
+        else if ((unsigned char) c < 0x20)
         {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if ((unsigned char) c < 0x20)
-                {
-                    char esc[8];
-                    std::snprintf (esc, sizeof (esc), "\\u%04x", (unsigned) c);
-                    out += esc;
-                }
-                else
-                    out += c;
+            char esc[8];
+            std::snprintf (esc, sizeof (esc), "\\u%04x", (unsigned) c);
+            out += esc;
         }
+        else
+            out += c;
+        i += std::max<size_t> (length, 1);
     }
     return out + "\"";
 }

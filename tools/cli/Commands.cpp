@@ -2,7 +2,9 @@
 
 #include "Usage.h"
 
+#include <exception>
 #include <iostream>
+#include <new>
 
 namespace cli
 {
@@ -83,6 +85,17 @@ int runCommandLine (int argc, const char* const* argv)
     {
         std::cerr << "kelvane-cli " << command->name << ": " << e.message << std::endl;
         return badArguments;
+    }
+    // Whatever else escapes a command fails it with one line, never an abort.
+    catch (const std::bad_alloc&)
+    {
+        std::cerr << "kelvane-cli " << command->name << ": failed: out of memory" << std::endl;
+        return failed;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "kelvane-cli " << command->name << ": failed: " << e.what() << std::endl;
+        return failed;
     }
 }
 } // namespace cli

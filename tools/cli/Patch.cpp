@@ -62,8 +62,9 @@ int patchSave (Args& args)
     if (! processor.setMelody (melody))
         return fail (melodyRefusal (melody));
     // The previous file, if any, is replaced only by a complete new one.
-    if (! processor.savePatchFile (file))
-        return fail ("cannot write " + file.getFullPathName());
+    juce::String error;
+    if (! processor.savePatchFile (file, &error))
+        return fail ("cannot write " + file.getFullPathName() + ": " + error);
     std::cout << "{\"file\":" << jsonString (file.getFullPathName()) << ",\"bytes\":" << file.getSize() << "}" << std::endl;
     return ok;
 }

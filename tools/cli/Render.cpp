@@ -7,6 +7,8 @@
 #include "ParameterSets.h"
 #include "PatchFiles.h"
 #include "Progress.h"
+#include "StrictMidiFile.h"
+#include "shell/AtomicFile.h"
 #include "shell/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -19,12 +21,15 @@ namespace cli
 {
 namespace
 {
+// The longest render, however its length is given or derived: an hour at any rate.
+constexpr double maxRenderSeconds = 3600.0;
+
 int64_t sampleAt (double seconds, double sampleRate) { return (int64_t) std::llround (seconds * sampleRate); }
 
 // "START:NOTE:VEL:LEN[:CH],..." with times in seconds.
-std::vector<host::TimedEvent> parseNotes (const std::string& spec, double sampleRate)
+std::vector<host::TimedMessage> parseNotes (const std::string& spec)
 {
-    std::vector<host::TimedEvent> events;
+    std::vector<host::TimedMessage> events;
     for (const auto& item : juce::StringArray::fromTokens (juce::String (spec), ",", ""))
     {
         const auto fields = juce::StringArray::fromTokens (item.trim(), ":", "");
@@ -37,41 +42,67 @@ std::vector<host::TimedEvent> parseNotes (const std::string& spec, double sample
         const double start = fields[0].getDoubleValue(), length = fields[3].getDoubleValue();
         const int note = fields[1].getIntValue(), velocity = fields[2].getIntValue();
         const int channel = fields.size() == 5 ? fields[4].getIntValue() : 1;
-        if (start < 0.0 || length < 0.0 || note < 0 || note > 127 || velocity < 1 || velocity > 127 || channel < 1 || channel > 16)
+        if (! (start >= 0.0) || ! (length >= 0.0) || note < 0 || note > 127 || velocity < 1 || velocity > 127 || channel < 1 ||
+            channel > 16)
             throw bad();
-        events.push_back ({ sampleAt (start, sampleRate), juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity) });
-        events.push_back ({ sampleAt (start + length, sampleRate), juce::MidiMessage::noteOff (channel, note) });
+        if (start + length > maxRenderSeconds)
+            throw UsageError { "note '" + item.toStdString() + "' ends after " + jsonFloat (start + length) +
+                               " s, beyond the longest render (" + jsonFloat (maxRenderSeconds) + " s)" };
+        events.push_back ({ start, juce::MidiMessage::noteOn (channel, note, (juce::uint8) velocity) });
+        events.push_back ({ start + length, juce::MidiMessage::noteOff (channel, note) });
     }
     return events;
 }
 
-// All tracks of a standard MIDI file, merged, timed by its tempo map.
-bool readMidiFile (const juce::File& file, double sampleRate, std::vector<host::TimedEvent>& events)
+// The processor's output streamed into a 32-bit float stereo WAV, with the level
+// summary gathered on the way.
+struct RenderedLevels
 {
-    juce::FileInputStream in (file);
-    juce::MidiFile midiFile;
-    if (! in.openedOk() || ! midiFile.readFrom (in))
-        return false;
-    midiFile.convertTimestampTicksToSeconds();
-    for (int t = 0; t < midiFile.getNumTracks(); ++t)
-        for (const auto* holder : *midiFile.getTrack (t))
-            if (! holder->message.isMetaEvent())
-                events.push_back ({ sampleAt (holder->message.getTimeStamp(), sampleRate), holder->message });
-    return true;
-}
+    double peak = 0.0, sumSquares = 0.0;
+    int64_t samples = 0;
 
-bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate)
+    void add (const juce::AudioBuffer<float>& block)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < block.getNumSamples(); ++i)
+            {
+                const double s = block.getSample (c, i);
+                peak = std::max (peak, std::abs (s));
+                sumSquares += s * s;
+            }
+        samples += block.getNumSamples();
+    }
+};
+
+// The WAV writer deletes the stream it is given; this one only lends another.
+class LentStream final : public juce::OutputStream
 {
-    file.deleteFile();
-    auto stream = std::make_unique<juce::FileOutputStream> (file);
-    if (! stream->openedOk())
-        return false;
+public:
+    explicit LentStream (juce::OutputStream& s) : stream (s) {}
+    void flush() override { stream.flush(); }
+    bool setPosition (juce::int64 position) override { return stream.setPosition (position); }
+    juce::int64 getPosition() override { return stream.getPosition(); }
+    bool write (const void* data, size_t size) override { return stream.write (data, size); }
+
+private:
+    juce::OutputStream& stream;
+};
+
+bool renderToWav (juce::OutputStream& out, juce::AudioProcessor& processor, const std::vector<host::TimedEvent>& events,
+                  const host::RenderSettings& settings, RenderedLevels& levels)
+{
+    auto lent = std::make_unique<LentStream> (out);
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), sampleRate, 2, 32, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (lent.get(), settings.sampleRate, 2, 32, {}, 0));
     if (writer == nullptr)
         return false;
-    stream.release(); // owned by the writer now
-    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    lent.release(); // owned by the writer now
+    const bool completed = host::renderBlocks (processor, events, settings, [&] (const juce::AudioBuffer<float>& block) {
+        levels.add (block);
+        return writer->writeFromAudioSampleBuffer (block, 0, block.getNumSamples());
+    });
+    writer.reset(); // writes the final header
+    return completed;
 }
 } // namespace
 
@@ -111,8 +142,8 @@ int render (Args& args)
         throw UsageError { "--block must be 1..65536" };
     if (settings.tempo <= 0.0)
         throw UsageError { "--tempo must be above 0" };
-    if (seconds && (*seconds < 0.0 || *seconds > 3600.0))
-        throw UsageError { "--seconds must be 0..3600" };
+    if (seconds && (*seconds < 0.0 || *seconds > maxRenderSeconds))
+        throw UsageError { "--seconds must be 0.." + jsonFloat (maxRenderSeconds) };
     if (melodyOn && pluginPath)
         throw UsageError { "--melody-on drives the linked processor; it cannot reach a bundle given with --plugin" };
     // A patch is the whole sound, program included; and only the linked processor can
@@ -122,15 +153,41 @@ int render (Args& args)
     if (patchPath && pluginPath)
         throw UsageError { "--patch loads into the linked processor; it cannot reach a bundle given with --plugin" };
 
-    std::vector<host::TimedEvent> events;
+    std::vector<host::TimedMessage> timed;
     if (notes)
-        events = parseNotes (*notes, settings.sampleRate);
-    if (midiPath && ! readMidiFile (juce::File::getCurrentWorkingDirectory().getChildFile (*midiPath), settings.sampleRate, events))
-        return fail ("cannot read MIDI file " + juce::String (*midiPath));
-    events = host::sortedEvents (std::move (events));
+        timed = parseNotes (*notes);
+    if (midiPath)
+    {
+        juce::String problem;
+        if (! host::readMidiFile (fileArgument (*midiPath), timed, problem))
+            return fail ("cannot read MIDI file " + juce::String (*midiPath) + ": " + problem);
+    }
+    double lastEvent = 0.0;
+    for (const auto& e : timed)
+        lastEvent = std::max (lastEvent, e.seconds);
+    const double length = seconds.value_or (lastEvent + 2.0);
+    if (length > maxRenderSeconds)
+        throw UsageError { "the last event is at " + jsonFloat (lastEvent) + " s, so the render (2 s longer) would exceed " +
+                           jsonFloat (maxRenderSeconds) + " s; give --seconds to render the start of it" };
+    settings.totalSamples = sampleAt (length, settings.sampleRate);
 
-    const double lastEvent = events.empty() ? 0.0 : (double) events.back().sample / settings.sampleRate;
-    settings.totalSamples = sampleAt (seconds.value_or (lastEvent + 2.0), settings.sampleRate);
+    // Only what lands inside the render is played.
+    std::vector<host::TimedEvent> events;
+    int notesInside = 0;
+    for (const auto& e : timed)
+    {
+        if (e.seconds > length)
+            continue;
+        const auto sample = sampleAt (e.seconds, settings.sampleRate);
+        if (sample >= settings.totalSamples)
+            continue;
+        events.push_back ({ sample, e.message });
+        notesInside += e.message.isNoteOn() ? 1 : 0;
+    }
+    events = host::sortedEvents (std::move (events));
+    if ((notes || midiPath) && notesInside == 0)
+        std::cerr << "kelvane-cli render: warning: " << (notes ? juce::String ("--notes") : juce::String (*midiPath))
+                  << " holds no note that starts inside the " << jsonFloat (length) << " s render" << std::endl;
 
     juce::ScopedJuceInitialiser_GUI juce;
     std::unique_ptr<juce::AudioProcessor> processor;
@@ -165,31 +222,25 @@ int render (Args& args)
     if (melodyOn && kelvane != nullptr)
         kelvane->melodyPlaying = true; // before the first block, and never switched off here
 
+    const auto file = fileArgument (*out);
     RenderProgress progress (std::cerr, RenderProgress::wanted());
     settings.progress = [&progress] (int64_t done, int64_t total) { progress.update (done, total); };
     const auto started = std::chrono::steady_clock::now();
-    const auto audio = host::render (*processor, events, settings);
+    RenderedLevels levels;
+    juce::String error;
+    const bool written = kv::writeAtomically (
+        file, [&] (juce::OutputStream& stream) { return renderToWav (stream, *processor, events, settings, levels); }, &error);
     progress.finish();
     const double renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     processor.reset();
+    if (! written)
+        return fail ("cannot write " + file.getFullPathName() + ": " + error);
 
-    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile (*out);
-    if (! writeWav (file, audio, settings.sampleRate))
-        return fail ("cannot write " + file.getFullPathName());
-
-    double peak = 0.0, sumSquares = 0.0;
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < audio.getNumSamples(); ++i)
-        {
-            const double s = audio.getSample (c, i);
-            peak = std::max (peak, std::abs (s));
-            sumSquares += s * s;
-        }
-    const auto count = (double) audio.getNumSamples();
+    const auto count = (double) levels.samples;
     const double lengthSeconds = count / settings.sampleRate;
-    const double rms = count > 0 ? std::sqrt (sumSquares / (2.0 * count)) : 0.0;
-    std::cout << "{\"seconds\":" << jsonFloat (lengthSeconds) << ",\"samples\":" << audio.getNumSamples()
-              << ",\"peak\":" << jsonFloat (peak) << ",\"rms\":" << jsonFloat (rms)
+    const double rms = count > 0 ? std::sqrt (levels.sumSquares / (2.0 * count)) : 0.0;
+    std::cout << "{\"seconds\":" << jsonFloat (lengthSeconds) << ",\"samples\":" << levels.samples
+              << ",\"peak\":" << jsonFloat (levels.peak) << ",\"rms\":" << jsonFloat (rms)
               << ",\"render_seconds\":" << jsonFloat (renderSeconds)
               << ",\"realtime_factor\":" << jsonFloat (renderSeconds > 0.0 ? lengthSeconds / renderSeconds : 0.0) << "}" << std::endl;
     return ok;

@@ -5,6 +5,7 @@
 #include "Cli.h"
 #include "editor/FrameRules.h"
 #include "editor/PluginEditor.h"
+#include "shell/AtomicFile.h"
 
 #include <cxxabi.h>
 #include <iostream>
@@ -73,21 +74,6 @@ std::string boundsJson (const KelvaneEditor& editor, const char* pageName, doubl
                            child->isTransformed() ? child->getBounds().toFloat() : child->getBoundsInParent().toFloat() / canvasScale, out);
     return out + "\n]}\n";
 }
-
-// The target is replaced only by a complete file.
-bool writeComplete (const juce::File& target, const void* data, size_t size)
-{
-    juce::TemporaryFile temp (target);
-    {
-        juce::FileOutputStream stream (temp.getFile());
-        if (! stream.openedOk() || ! stream.write (data, size))
-            return false;
-        stream.flush();
-        if (stream.getStatus().failed())
-            return false;
-    }
-    return temp.overwriteTargetFileWithTemporary();
-}
 } // namespace
 
 int snapshot (Args& args)
@@ -132,10 +118,11 @@ int snapshot (Args& args)
         if (boundsPath)
             json = boundsJson (editor, chosen->name, editor.getScale());
     }
-    if (! writeComplete (pngFile, png.getData(), png.getDataSize()))
-        return fail ("cannot write " + pngFile.getFullPathName());
-    if (boundsPath && ! writeComplete (jsonFile, json.data(), json.size()))
-        return fail ("cannot write " + jsonFile.getFullPathName());
+    juce::String error;
+    if (! kv::writeAtomically (pngFile, png.getData(), png.getDataSize(), &error))
+        return fail ("cannot write " + pngFile.getFullPathName() + ": " + error);
+    if (boundsPath && ! kv::writeAtomically (jsonFile, json.data(), json.size(), &error))
+        return fail ("cannot write " + jsonFile.getFullPathName() + ": " + error);
     std::cout << "{\"file\":" << jsonString (pngFile.getFullPathName()) << ",\"page\":" << jsonString (chosen->name)
               << ",\"scale\":" << jsonFloat (scale) << ",\"bytes\":" << pngFile.getSize() << "}" << std::endl;
     return ok;

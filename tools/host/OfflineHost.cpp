@@ -1,6 +1,9 @@
 #include "OfflineHost.h"
 
 #include <algorithm>
+#include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace host
 {
@@ -27,7 +30,8 @@ std::vector<TimedEvent> sortedEvents (std::vector<TimedEvent> events)
     return events;
 }
 
-juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const std::vector<TimedEvent>& events, const RenderSettings& settings)
+bool renderBlocks (juce::AudioProcessor& processor, const std::vector<TimedEvent>& events, const RenderSettings& settings,
+                   const std::function<bool (const juce::AudioBuffer<float>& block)>& consume)
 {
     const int blockSize = std::max (1, settings.blockSize);
     processor.setPlayConfigDetails (0, 2, settings.sampleRate, blockSize);
@@ -38,12 +42,13 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const std::vec
     processor.setPlayHead (settings.withPlayHead ? &playHead : nullptr);
 
     const int channels = std::max (2, std::max (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()));
-    juce::AudioBuffer<float> output (2, (int) settings.totalSamples);
     juce::AudioBuffer<float> block (channels, blockSize);
+    juce::AudioBuffer<float> stereo;
     juce::MidiBuffer midi;
 
+    bool completed = true;
     size_t next = 0;
-    for (int64_t start = 0; start < settings.totalSamples; start += blockSize)
+    for (int64_t start = 0; start < settings.totalSamples && completed; start += blockSize)
     {
         const int length = (int) std::min<int64_t> (blockSize, settings.totalSamples - start);
         playHead.setSamplePosition (start);
@@ -57,14 +62,30 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const std::vec
         block.setSize (channels, length, false, false, true);
         block.clear();
         processor.processBlock (block, midi);
-        for (int c = 0; c < 2; ++c)
-            output.copyFrom (c, (int) start, block, c, 0, length);
+        // The processor's first two channels, without copying: a view of `block`.
+        stereo.setDataToReferTo (block.getArrayOfWritePointers(), 2, length);
+        completed = consume (stereo);
         if (settings.progress)
             settings.progress (start + length, settings.totalSamples);
     }
 
     processor.setPlayHead (nullptr);
     processor.releaseResources();
+    return completed;
+}
+
+juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const std::vector<TimedEvent>& events, const RenderSettings& settings)
+{
+    if (settings.totalSamples > std::numeric_limits<int>::max())
+        throw std::length_error ("a render of " + std::to_string (settings.totalSamples) + " samples does not fit in one buffer");
+    juce::AudioBuffer<float> output (2, (int) std::max<int64_t> (0, settings.totalSamples));
+    int position = 0;
+    renderBlocks (processor, events, settings, [&] (const juce::AudioBuffer<float>& block) {
+        for (int c = 0; c < 2; ++c)
+            output.copyFrom (c, position, block, c, 0, block.getNumSamples());
+        position += block.getNumSamples();
+        return true;
+    });
     return output;
 }
 

@@ -47,7 +47,14 @@ private:
 // Events in time order; `sample` is where each one lands.
 std::vector<TimedEvent> sortedEvents (std::vector<TimedEvent> events);
 
-// Renders settings.totalSamples stereo samples. The processor is prepared here.
+// Renders settings.totalSamples stereo samples block by block, handing each block's two
+// channels to `consume` as they are made (so no length is held in memory); stops and
+// returns false as soon as `consume` does. The processor is prepared here.
+bool renderBlocks (juce::AudioProcessor& processor, const std::vector<TimedEvent>& events, const RenderSettings& settings,
+                   const std::function<bool (const juce::AudioBuffer<float>& block)>& consume);
+
+// The whole render in one buffer; throws std::length_error for more samples than a
+// buffer can hold.
 juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const std::vector<TimedEvent>& events, const RenderSettings& settings);
 
 // Loads a VST3 bundle through JUCE's hosting; null with `error` set on failure.

@@ -1,5 +1,7 @@
 #include "melody/io/MidiFileWriting.h"
 
+#include "shell/AtomicFile.h"
+
 #include <cmath>
 
 namespace kv::midifile
@@ -11,10 +13,19 @@ double roundedTicks (double ticks) noexcept
 
 double ticks (double quarters) noexcept { return roundedTicks (quarters * ticksPerQuarter); }
 
+juce::MidiMessage timeSignatureFourFour()
+{
+    // 4/4 (the denominator as a power of two), a metronome click every 24 MIDI clocks
+    // (one quarter note) and 8 thirty-second notes to the quarter: the values every
+    // sequencer expects. juce::MidiMessage::timeSignatureMetaEvent writes 1 and 96.
+    const juce::uint8 bytes[] { 0xff, 0x58, 0x04, 4, 2, 24, 8 };
+    return juce::MidiMessage (bytes, (int) sizeof (bytes), 0.0);
+}
+
 Track::Track (int bpm, const juce::String& name)
 {
     events.addEvent (juce::MidiMessage::tempoMetaEvent (60000000 / bpm), 0.0);
-    events.addEvent (juce::MidiMessage::timeSignatureMetaEvent (4, 4), 0.0);
+    events.addEvent (timeSignatureFourFour(), 0.0);
     events.addEvent (juce::MidiMessage::textMetaEvent (3, name), 0.0);
 }
 
@@ -36,15 +47,6 @@ bool Track::writeTo (const juce::File& file, double endTick)
     midiFile.setTicksPerQuarterNote (ticksPerQuarter);
     midiFile.addTrack (events);
 
-    const juce::TemporaryFile temporary (file);
-    {
-        juce::FileOutputStream out (temporary.getFile(), 32768);
-        if (! out.openedOk() || ! midiFile.writeTo (out, 0))
-            return false;
-        out.flush();
-        if (out.getStatus().failed())
-            return false;
-    } // closed before it is moved into place
-    return temporary.overwriteTargetFileWithTemporary();
+    return writeAtomically (file, [&midiFile] (juce::OutputStream& out) { return midiFile.writeTo (out, 0); });
 }
 } // namespace kv::midifile

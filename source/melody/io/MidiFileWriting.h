@@ -13,6 +13,10 @@ inline constexpr int ticksPerQuarter = 960;
 double ticks (double quarters) noexcept;
 double roundedTicks (double ticks) noexcept;
 
+// The 4/4 time signature meta event with the standard 24 clocks per click and 8
+// thirty-second notes per quarter.
+juce::MidiMessage timeSignatureFourFour();
+
 // A track of notes on channel 1, with the tick-0 meta events already in place.
 class Track
 {

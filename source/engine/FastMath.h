@@ -1,0 +1,82 @@
+#pragma once
+// exp, sin and tan for the per-sample paths, in double precision without library calls:
+// range reduction plus a Taylor polynomial long enough to reach the last double bits,
+// so a float result rounded from them matches the library's almost always bit for bit.
+// Inline and branch-light, so the compiler keeps them in registers (and in vector
+// lanes where the caller runs several channels at once).
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+
+namespace kv::fast
+{
+// Whole part and nearest whole number as doubles, for |x| < 2^52; anything larger or not
+// a number gives 0, so the conversion to an integer is always defined.
+inline double truncated (double x) noexcept
+{
+    return std::abs (x) < 4.0e15 ? (double) (int64_t) x : 0.0;
+}
+
+inline double roundNearest (double x) noexcept
+{
+    return truncated (x + (x >= 0.0 ? 0.5 : -0.5));
+}
+
+// e^x for |x| <= 700 (not a number stays so): x = k ln2 + r with |r| <= ln2 / 2, e^r by its series to r^13
+// (error below 2e-16 relative), then 2^k placed straight into the exponent bits.
+inline double exp (double x) noexcept
+{
+    constexpr double log2e = 1.4426950408889634;
+    constexpr double ln2High = 6.93147180369123816490e-01; // ln 2 split so k x ln2High is exact
+    constexpr double ln2Low = 1.90821492927058770002e-10;
+    const double k = roundNearest (x * log2e);
+    const double r = (x - k * ln2High) - k * ln2Low;
+    double p = 1.0 / 6227020800.0; // 1/13!
+    p = p * r + 1.0 / 479001600.0;
+    p = p * r + 1.0 / 39916800.0;
+    p = p * r + 1.0 / 3628800.0;
+    p = p * r + 1.0 / 362880.0;
+    p = p * r + 1.0 / 40320.0;
+    p = p * r + 1.0 / 5040.0;
+    p = p * r + 1.0 / 720.0;
+    p = p * r + 1.0 / 120.0;
+    p = p * r + 1.0 / 24.0;
+    p = p * r + 1.0 / 6.0;
+    p = p * r + 0.5;
+    p = p * r + 1.0;
+    p = p * r + 1.0;
+    const uint64_t bits = (uint64_t) ((int64_t) k + 1023) << 52;
+    double scale;
+    std::memcpy (&scale, &bits, sizeof (scale));
+    return p * scale;
+}
+
+// sin(2 pi t) for |t| < 2^52 turns: t folded to a quarter turn around 0 or 1/2, then
+// the series of sin to the 21st power (error below 3e-16 on the quarter turn).
+inline double sinTurns (double t) noexcept
+{
+    double r = t - truncated (t); // -1 < r < 1
+    r = r > 0.5 ? r - 1.0 : (r < -0.5 ? r + 1.0 : r);
+    r = r > 0.25 ? 0.5 - r : (r < -0.25 ? -0.5 - r : r); // sin(pi - x) = sin x
+    const double x = 6.283185307179586 * r;
+    const double x2 = x * x;
+    double p = -1.0 / 51090942171709440000.0; // -1/21!
+    p = p * x2 + 1.0 / 121645100408832000.0;
+    p = p * x2 - 1.0 / 355687428096000.0;
+    p = p * x2 + 1.0 / 1307674368000.0;
+    p = p * x2 - 1.0 / 6227020800.0;
+    p = p * x2 + 1.0 / 39916800.0;
+    p = p * x2 - 1.0 / 362880.0;
+    p = p * x2 + 1.0 / 5040.0;
+    p = p * x2 - 1.0 / 120.0;
+    p = p * x2 + 1.0 / 6.0;
+    return x - x * x2 * p;
+}
+
+// tan(2 pi t) for |t| < 1/4 turn.
+inline double tanTurns (double t) noexcept
+{
+    return sinTurns (t) / sinTurns (t + 0.25);
+}
+} // namespace kv::fast

@@ -1,0 +1,64 @@
+#pragma once
+// Stereo chorus: two short lines read by taps that sweep around 14 ms (left) and
+// 17 ms (right), the right sweep a quarter cycle ahead. Lines sized in `prepare`.
+
+#include "refengine/EffectMath.h"
+#include "refengine/ReferenceParams.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kvref
+{
+class Chorus
+{
+public:
+    void prepare (double sampleRate)
+    {
+        sr = sampleRate;
+        length = wholeSamples (0.05 * sr) + 4;
+        lineL.assign ((size_t) length, 0.0f);
+        lineR.assign ((size_t) length, 0.0f);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        std::fill (lineL.begin(), lineL.end(), 0.0f);
+        std::fill (lineR.begin(), lineR.end(), 0.0f);
+        write = 0;
+        phase = 0.0;
+    }
+
+    bool ready() const noexcept { return length > 0; }
+    int lineLength() const noexcept { return length; }
+
+    void process (float& left, float& right, const Params& p, float amount) noexcept
+    {
+        lineL[(size_t) write] = left;
+        lineR[(size_t) write] = right;
+
+        phase += (double) p.chorusRate / sr;
+        phase -= std::floor (phase);
+
+        // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
+        const double depth = std::clamp ((double) p.chorusDepth, 0.0, 2.0);
+        const double delayL = sr * (0.014 + 0.004 * depth * std::sin (twoPi * phase));
+        const double delayR = sr * (0.017 + 0.004 * depth * std::sin (twoPi * (phase + 0.25)));
+
+        left += readLinear (lineL.data(), length, write, delayL) * amount;
+        right += readLinear (lineR.data(), length, write, delayR) * amount;
+
+        write = write + 1 == length ? 0 : write + 1;
+    }
+
+    double sweepPhase() const noexcept { return phase; }
+
+private:
+    double phase = 0.0;
+    double sr = 48000.0;
+    int length = 0;
+    int write = 0;
+    std::vector<float> lineL, lineR;
+};
+} // namespace kvref

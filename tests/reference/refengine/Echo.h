@@ -1,0 +1,100 @@
+#pragma once
+// Cross-fed stereo echo: whole-sample taps, the right one 9 ms later, optional
+// one-pole damping in the loop, feedback crossing sides so repeats alternate.
+// Host-synced lengths follow the tempo; everything is capped at 1.9 s.
+
+#include "refengine/EffectMath.h"
+#include "refengine/ReferenceParams.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kvref
+{
+struct EchoTaps
+{
+    int left = 0;
+    int right = 0;
+};
+
+class Echo
+{
+public:
+    // Beats per repeat for "1/8 dotted", "1/4", "1/8", "1/16", "1/8 triplet", "1/2".
+    static constexpr double divisionBeats[] = { 0.75, 1.0, 0.5, 0.25, 1.0 / 3.0, 2.0 };
+
+    void prepare (double sampleRate)
+    {
+        sr = sampleRate;
+        length = wholeSamples (2.1 * sr);
+        rightExtra = wholeSamples (0.009 * sr);
+        lineL.assign ((size_t) length, 0.0f);
+        lineR.assign ((size_t) length, 0.0f);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        std::fill (lineL.begin(), lineL.end(), 0.0f);
+        std::fill (lineR.begin(), lineR.end(), 0.0f);
+        write = 0;
+        stateL = stateR = 0.0f;
+    }
+
+    bool ready() const noexcept { return length > 0; }
+    int lineLength() const noexcept { return length; }
+
+    EchoTaps taps (const Params& p, double tempo) const noexcept
+    {
+        double wanted;
+        if (p.delaySync != 0)
+        {
+            const int division = std::clamp (p.delayDivision, 0, 5);
+            wanted = 60.0 * sr / tempo * divisionBeats[division];
+        }
+        else
+        {
+            wanted = (double) p.delayMs * sr / 1000.0;
+        }
+        if (! (wanted >= 1.0)) // also catches a tempo that is not a number
+            wanted = 1.0;
+        wanted = std::min (wanted, 1.9 * sr);
+        const int d = wholeSamples (wanted);
+        return { d, std::min (d + rightExtra, length - 1) };
+    }
+
+    void process (float& left, float& right, const Params& p, double tempo, float amount) noexcept
+    {
+        const auto t = taps (p, tempo);
+        float tapL = lineL[(size_t) wrap (write + length - t.left)];
+        float tapR = lineR[(size_t) wrap (write + length - t.right)];
+
+        const float damp = std::clamp (p.delayDamp, 0.0f, 0.95f);
+        stateL = flushTiny (stateL + (tapL - stateL) * (1.0f - damp));
+        stateR = flushTiny (stateR + (tapR - stateR) * (1.0f - damp));
+        if (damp != 0.0f)
+        {
+            tapL = stateL;
+            tapR = stateR;
+        }
+
+        const float feedback = std::clamp (p.delayFeedback, 0.0f, 0.7f);
+        lineL[(size_t) write] = flushTiny (feedback * tapR + left);
+        lineR[(size_t) write] = flushTiny (feedback * tapL + right);
+
+        left += tapL * amount;
+        right += tapR * amount;
+        write = write + 1 == length ? 0 : write + 1;
+    }
+
+private:
+    int wrap (int index) const noexcept { return index >= length ? index - length : index; }
+
+    double sr = 48000.0;
+    int length = 0;
+    int rightExtra = 0;
+    int write = 0;
+    float stateL = 0.0f, stateR = 0.0f;
+    std::vector<float> lineL, lineR;
+};
+} // namespace kvref

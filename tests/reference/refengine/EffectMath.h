@@ -1,0 +1,41 @@
+#pragma once
+// Small helpers shared by the delay-based effects: sample counts from times, the
+// flush that keeps decaying tails out of the denormal range, and linear taps.
+
+#include "refengine/Tanh.h"
+
+#include <cmath>
+
+namespace kvref
+{
+inline constexpr double twoPi = 6.283185307179586;
+
+// A time product truncated to whole samples. Products such as 0.009 x 48000 land a
+// rounding error below the whole number in binary; they count as that number.
+inline int wholeSamples (double samples) noexcept
+{
+    return (int) std::floor (samples + 1.0e-7);
+}
+
+// Recirculating states decay geometrically; below this they are inaudible and are
+// set to zero so a silent tail never reaches the slow denormal range.
+inline float flushTiny (float x) noexcept
+{
+    return std::abs (x) < 1.0e-20f ? 0.0f : x;
+}
+
+// Reads a circular line at a fractional position behind the write index.
+inline float readLinear (const float* line, int length, int writeIndex, double delaySamples) noexcept
+{
+    double position = (double) writeIndex - delaySamples;
+    while (position < 0.0)
+        position += (double) length;
+    const double whole = std::floor (position);
+    const float frac = (float) (position - whole);
+    int i0 = (int) whole;
+    while (i0 >= length)
+        i0 -= length;
+    const int i1 = i0 + 1 == length ? 0 : i0 + 1;
+    return line[i0] + (line[i1] - line[i0]) * frac;
+}
+} // namespace kvref

@@ -1,0 +1,246 @@
+#include "refengine/Engine.h"
+
+#include "refengine/SpectralTable.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvref
+{
+Engine::Engine()
+{
+    for (auto& v : voices)
+        idleVoice (v);
+}
+
+void Engine::prepare (double newSampleRate)
+{
+    SpectralTable::data (0); // builds the wavetables here, never on the first note
+    sampleRate = std::max (newSampleRate, 8000.0);
+    smoothSlow = (float) (1.0 - std::exp (-1.0 / (0.015 * sampleRate)));
+    smoothFast = (float) (1.0 - std::exp (-1.0 / (0.010 * sampleRate)));
+    effects.prepare (sampleRate);
+    reset();
+}
+
+void Engine::idleVoice (Voice& v) noexcept
+{
+    v = Voice {};
+}
+
+void Engine::reset()
+{
+    for (auto& v : voices)
+        idleVoice (v);
+    effects.reset();
+    std::fill (&heldVelocity[0][0], &heldVelocity[0][0] + numChannels * numNotes, 0.0f);
+    std::fill (&released[0][0], &released[0][0] + numChannels * numNotes, false);
+    std::fill (std::begin (sustain), std::end (sustain), false);
+    std::fill (std::begin (pitchBend), std::end (pitchBend), 0.0f);
+    movementNote = -1;
+    lastPpq = 0.0;
+    lastStep = noStep;
+    slideArmed = latchActive = false;
+    lfo1Phase = lfo2Phase = 0.0;
+    lfo1Hold = lfo2Hold = 0.0f;
+    voiceCounter = sampleCounter = 0;
+    randomState = 0x87654321u;
+    randomState2 = 0x456789abu;
+    jumpSmoothedValues();
+    movementMode = currentMovementMode();
+}
+
+void Engine::jumpSmoothedValues() noexcept
+{
+    cutoffSmooth = params.cutoff;
+    gainSmooth = params.gain;
+    widthSmooth = params.stereoWidth;
+    morphSmooth = params.morph;
+    positionSmooth = params.wavePosition;
+    bankSmooth = params.waveBank != 0 ? 1.0f : 0.0f;
+    family = previousFamily = std::clamp (params.waveSet, 0, 3);
+    familyFade = 1.0f;
+}
+
+int Engine::currentMovementMode() const noexcept
+{
+    return params.sequenceMode != 0 ? params.sequenceMode + 2 : params.arp;
+}
+
+void Engine::releaseVoice (Voice& v) noexcept
+{
+    v.gate = false;
+    auto release = [this] (Envelope& env, float seconds) {
+        if (env.stage == Envelope::idle || env.stage == Envelope::release)
+            return;
+        env.stage = Envelope::release;
+        env.releaseSamples = (int) std::ceil (std::max ((double) seconds * sampleRate, 1.0));
+        env.releaseStep = env.level / (float) env.releaseSamples;
+    };
+    release (v.ampEnv, params.release);
+    release (v.filterEnv, params.filterRelease);
+}
+
+void Engine::releaseMovementNote() noexcept
+{
+    if (movementNote >= 0)
+        for (auto& v : voices)
+            if (v.note == movementNote && v.channel == movementChannel)
+                releaseVoice (v);
+    movementNote = -1;
+    slideArmed = false;
+}
+
+void Engine::startVoice (int channel, int note, float velocity)
+{
+    Voice* chosen = nullptr;
+    for (auto& v : voices)
+        if (! v.sounding())
+        {
+            chosen = &v;
+            break;
+        }
+    if (chosen == nullptr)
+    {
+        chosen = &voices[0];
+        for (auto& v : voices)
+            if (v.startOrder < chosen->startOrder)
+                chosen = &v;
+    }
+
+    auto& v = *chosen;
+    v = Voice {}; // clears filters, comb, phases, steps and coefficients
+    v.note = note;
+    v.channel = channel;
+    v.velocity = velocity;
+    v.startOrder = ++voiceCounter;
+    v.gate = true;
+    v.pitch = (float) note;
+    v.pitchZap = 1.0f;
+    v.filterEnvValue = 1.0f;
+    v.ampEnv = { Envelope::attack, 0.0f, 0.0f, 0 };
+    v.filterEnv = { Envelope::attack, 0.0f, 0.0f, 0 };
+}
+
+void Engine::noteOn (int channel, int note, float velocity)
+{
+    if (channel < 1 || channel > numChannels || note < 0 || note >= numNotes)
+        return;
+
+    if (params.arpLatch != 0 && movementOn() && ! hasPhysicalHeld())
+    {
+        std::fill (&heldVelocity[0][0], &heldVelocity[0][0] + numChannels * numNotes, 0.0f);
+        releaseMovementNote();
+        lastStep = noStep;
+    }
+
+    heldVelocity[channel - 1][note] = std::clamp (velocity, 0.0f, 1.0f);
+    released[channel - 1][note] = false;
+
+    if (! movementOn())
+        startVoice (channel, note, velocity);
+    else if (movementNote < 0)
+        lastStep = noStep;
+}
+
+void Engine::noteOff (int channel, int note)
+{
+    if (channel < 1 || channel > numChannels || note < 0 || note >= numNotes)
+        return;
+
+    const bool pedalUp = ! sustain[channel - 1];
+    released[channel - 1][note] = true;
+    if (pedalUp && ! (params.arpLatch != 0 && movementOn()))
+        heldVelocity[channel - 1][note] = 0.0f;
+
+    for (auto& v : voices)
+        if (v.sounding() && v.channel == channel && v.note == note)
+        {
+            v.gate = false;
+            if (pedalUp && ! movementOn())
+                releaseVoice (v);
+        }
+
+    if (movementOn() && ! hasHeld())
+        releaseMovementNote();
+}
+
+void Engine::sustainPedal (int channel, bool down)
+{
+    if (channel < 1 || channel > numChannels)
+        return;
+    sustain[channel - 1] = down;
+    if (down)
+        return;
+
+    if (! (params.arpLatch != 0 && movementOn()))
+        for (int n = 0; n < numNotes; ++n)
+            if (released[channel - 1][n])
+                heldVelocity[channel - 1][n] = 0.0f;
+
+    for (auto& v : voices)
+        if (v.sounding() && v.channel == channel && ! v.gate)
+            releaseVoice (v);
+
+    if (movementOn() && ! hasHeld())
+        releaseMovementNote();
+}
+
+void Engine::panic (int channel, bool hard)
+{
+    for (auto& v : voices)
+    {
+        if (channel != 0 && v.channel != channel)
+            continue;
+        if (hard)
+            idleVoice (v);
+        else
+            releaseVoice (v);
+    }
+
+    auto clearChannel = [this] (int index) {
+        std::fill (std::begin (heldVelocity[index]), std::end (heldVelocity[index]), 0.0f);
+        std::fill (std::begin (released[index]), std::end (released[index]), false);
+        sustain[index] = false;
+    };
+
+    if (channel == 0)
+    {
+        for (int c = 0; c < numChannels; ++c)
+            clearChannel (c);
+        movementNote = -1;
+    }
+    else if (channel >= 1 && channel <= numChannels)
+    {
+        clearChannel (channel - 1);
+        if (movementChannel == channel)
+            movementNote = -1;
+    }
+    else if (channel == movementChannel)
+    {
+        movementNote = -1;
+    }
+}
+
+void Engine::render (float& left, float& right)
+{
+    advanceMovement();
+
+    ModFrame frame;
+    advanceModulation (frame);
+    advanceFamilyFade();
+
+    if (sampleCounter % controlInterval == 0)
+        updateEngineCoefficients();
+
+    float sumL = 0.0f, sumR = 0.0f;
+    for (auto& v : voices)
+        if (v.sounding())
+            renderVoice (v, frame, sumL, sumR);
+
+    effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
+    left += sumL;
+    right += sumR;
+    ++sampleCounter;
+}
+} // namespace kvref

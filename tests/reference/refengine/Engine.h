@@ -1,0 +1,134 @@
+#pragma once
+// kv::Engine: the sixteen-voice synthesizer. It owns the voices, the per-channel
+// held-note tables, its own quarter-note clock, the modulation and effect state, and
+// renders one stereo sample per `render` call so every MIDI event lands on its sample.
+//
+// Threading: audio thread only. The processor writes `params` once per block, calls
+// `transport` once per block and routes MIDI between samples; nothing here locks,
+// allocates after `prepare`, or throws.
+
+#include "refengine/Effects.h"
+#include "refengine/ModFrame.h"
+#include "refengine/ReferenceParams.h"
+#include "refengine/Voice.h"
+
+#include <array>
+#include <cstdint>
+#include <limits>
+
+namespace kvref
+{
+class Engine
+{
+public:
+    static constexpr int numVoices = 16;
+    static constexpr int numChannels = 16;
+    static constexpr int numNotes = 128;
+    static constexpr int controlInterval = 16;
+    static constexpr int melodyChannel = 16;
+    static constexpr int64_t noStep = std::numeric_limits<int64_t>::min();
+
+    Engine();
+
+    void prepare (double newSampleRate);
+    void reset();
+
+    void noteOn (int channel, int note, float velocity);
+    void noteOff (int channel, int note);
+    void sustainPedal (int channel, bool down);
+    void panic (int channel, bool hard);
+    void startVoice (int channel, int note, float velocity);
+
+    // Adds one stereo sample into left and right.
+    void render (float& left, float& right);
+
+    // Host clock, once per block: tempo (already clamped), position, playing flag.
+    void transport (double bpm, double ppq, bool playing, bool ppqValid);
+
+    // ---- movement layer: held notes, step clock, arpeggiator, sequencer ----
+    // (Movement.cpp, Arpeggiator.cpp, Sequencer.cpp, GeneratedChord.cpp; the figures
+    // are kv::patterns in Patterns.h, the step lengths in StepClock.h)
+    int currentMovementMode() const noexcept;
+    bool hasHeld() const noexcept;
+    bool hasPhysicalHeld() const noexcept;
+    void triggerArp (int64_t step);
+    void triggerSequence (int64_t step);
+    // Melody Lab voices on channel 16: starts up to four notes together, or with
+    // legato glides the group already sounding onto them; count 0 silences the group.
+    void generatedChord (const std::array<int, 4>& notes, int count, float velocity, bool legato, float accent);
+    // Moves a sounding voice to a new note without a new attack (slides, legato).
+    void retargetVoice (Voice& v, int note, float velocity, float accent) noexcept;
+    // Held entries in held order: notes ascending, channels ascending within a note.
+    int heldCount() const noexcept;
+    bool heldEntry (int index, int& note, int& channel, float& velocity) const noexcept;
+    // A clock position this close below a step boundary (in steps) counts as on it, so
+    // a boundary that falls exactly on a sample is not lost to rounding in the clock.
+    static constexpr double stepTolerance = 1.0e-8;
+
+    // Voice helpers shared by the note handlers and the movement layer.
+    void releaseVoice (Voice& v) noexcept;
+    void releaseMovementNote() noexcept;
+    bool movementOn() const noexcept { return params.sequenceMode != 0 || params.arp != 0; }
+
+    // ---- state (plain members: the processor and the tests read them directly) ----
+    Params params;
+    std::array<Voice, numVoices> voices {};
+    float heldVelocity[numChannels][numNotes] {};
+    bool released[numChannels][numNotes] {};
+    bool sustain[numChannels] {};
+    float pitchBend[numChannels] {};
+
+    double sampleRate = 48000.0;
+    double tempo = 145.0;
+    double lastPpq = 0.0;
+
+    int movementNote = -1;
+    int movementChannel = 1;
+    int movementMode = 0;
+    int64_t lastStep = noStep;
+    bool slideArmed = false;
+    bool latchActive = false;
+
+    uint64_t voiceCounter = 0;
+    uint64_t sampleCounter = 0;
+    uint32_t randomState = 0x87654321u;
+    uint32_t randomState2 = 0x456789abu;
+
+    // ---- modulation: LFOs, smoothing, wavetable crossfades ----
+    double lfo1Phase = 0.0;
+    double lfo2Phase = 0.0;
+    float lfo1Hold = 0.0f;
+    float lfo2Hold = 0.0f;
+    float smoothSlow = 0.0013879f; // 15 ms and 10 ms at 48 kHz until `prepare` sets the rate
+    float smoothFast = 0.0020811f;
+    float cutoffSmooth = 1800.0f;
+    float gainSmooth = 0.65f;
+    float widthSmooth = 1.0f;
+    float morphSmooth = 0.15f;
+    float positionSmooth = 0.0f;
+    float bankSmooth = 0.0f;
+    int family = 0;
+    int previousFamily = 0;
+    float familyFade = 1.0f;
+
+    // ---- voice coefficients shared by all voices, recomputed every 16 samples (VoiceRender.cpp) ----
+    float decayCoeff = 1.0f;      // per-sample factor of the legacy filter envelope
+    float pitchDecayCoeff = 1.0f; // per-sample factor of the pitch zap
+    float glideCoeff = 1.0f;      // share of the way to the note per sample; 1 jumps
+
+    // ---- effects chain ----
+    Effects effects;
+
+private:
+    static void idleVoice (Voice& v) noexcept;
+    void jumpSmoothedValues() noexcept;
+
+    // Per-sample stages, each in the file of its subsystem.
+    void advanceMovement() noexcept;                         // Movement.cpp
+    void advanceModulation (ModFrame& frame) noexcept;       // Modulation.cpp
+    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept; // Modulation.cpp
+    void advanceFamilyFade() noexcept;                        // VoiceRender.cpp
+    void updateEngineCoefficients() noexcept;                // VoiceRender.cpp
+    void renderVoice (Voice& v, const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
+};
+} // namespace kvref

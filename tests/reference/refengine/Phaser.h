@@ -1,0 +1,67 @@
+#pragma once
+// Four-stage phaser per channel. The sweep keeps turning while the mix is 0, so
+// raising the mix never jumps the sweep; the all-pass work runs only when mixed in.
+
+#include "refengine/EffectMath.h"
+#include "refengine/ReferenceParams.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kvref
+{
+class Phaser
+{
+public:
+    static constexpr int numStages = 4;
+
+    void prepare (double sampleRate) noexcept
+    {
+        sr = sampleRate;
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        phase = 0.0;
+        for (auto& channel : states)
+            for (auto& s : channel)
+                s = 0.0f;
+    }
+
+    double sweepPhase() const noexcept { return phase; }
+
+    void process (float& left, float& right, const Params& p) noexcept
+    {
+        phase += (double) p.phaserRate / sr;
+        phase -= std::floor (phase);
+
+        const float mix = std::clamp (p.phaserMix, 0.0f, 0.7f);
+        if (mix <= 0.0f)
+            return;
+        const double depth = std::clamp ((double) p.phaserDepth, 0.0, 1.0);
+        left = processChannel (left, states[0], phase, depth, mix);
+        right = processChannel (right, states[1], phase + 0.15, depth, mix);
+    }
+
+private:
+    float processChannel (float x, float (&s)[numStages], double sweep, double depth, float mix) const noexcept
+    {
+        const double fc = 300.0 + depth * (450.0 + 400.0 * std::sin (twoPi * sweep));
+        const double t = std::tan (3.141592653589793 * fc / sr);
+        const float a = (float) ((t - 1.0) / (t + 1.0));
+        float y = x;
+        for (auto& state : s)
+        {
+            const float in = y;
+            y = a * in + state;
+            state = flushTiny (in - a * y);
+        }
+        return (1.0f - mix) * x + mix * y;
+    }
+
+    double sr = 48000.0;
+    double phase = 0.0;
+    float states[2][numStages] {};
+};
+} // namespace kvref

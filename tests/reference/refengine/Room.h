@@ -1,0 +1,136 @@
+#pragma once
+// The room: a two-line saturating "cave" network that always runs, and a four-line
+// diffuse network with a lossless mixing matrix whose taps scale with the room size.
+// Lines sized in `prepare`.
+
+#include "refengine/EffectMath.h"
+#include "refengine/ReferenceParams.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+namespace kvref
+{
+class CaveNetwork
+{
+public:
+    void prepare (double sampleRate)
+    {
+        lengthA = wholeSamples (0.149 * sampleRate);
+        lengthB = wholeSamples (0.173 * sampleRate);
+        lineA.assign ((size_t) lengthA, 0.0f);
+        lineB.assign ((size_t) lengthB, 0.0f);
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        std::fill (lineA.begin(), lineA.end(), 0.0f);
+        std::fill (lineB.begin(), lineB.end(), 0.0f);
+        indexA = indexB = 0;
+        stateA = stateB = 0.0f;
+        outA = outB = 0.0f;
+    }
+
+    int lengthOfA() const noexcept { return lengthA; }
+    int lengthOfB() const noexcept { return lengthB; }
+
+    // Runs one sample; the returns are in `outA` (left) and `outB` (right).
+    void process (float left, float right, const Params& p) noexcept
+    {
+        float a = lineA[(size_t) indexA];
+        float b = lineB[(size_t) indexB];
+        const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
+        stateA = flushTiny (stateA + (a - stateA) * (1.0f - damp));
+        stateB = flushTiny (stateB + (b - stateB) * (1.0f - damp));
+        if (damp != 0.0f)
+        {
+            a = stateA;
+            b = stateB;
+        }
+
+        const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
+        lineA[(size_t) indexA] = flushTiny (tanhFast (decay * b + left));
+        lineB[(size_t) indexB] = flushTiny (tanhFast (decay * a + right));
+        indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
+        indexB = indexB + 1 == lengthB ? 0 : indexB + 1;
+        outA = a;
+        outB = b;
+    }
+
+    float outA = 0.0f, outB = 0.0f;
+
+private:
+    int lengthA = 0, lengthB = 0;
+    int indexA = 0, indexB = 0;
+    float stateA = 0.0f, stateB = 0.0f;
+    std::vector<float> lineA, lineB;
+};
+
+class DiffuseNetwork
+{
+public:
+    static constexpr int numLines = 4;
+    static constexpr double lineSeconds[numLines] = { 0.039, 0.052, 0.065, 0.078 };
+
+    void prepare (double sampleRate)
+    {
+        sr = sampleRate;
+        for (int k = 0; k < numLines; ++k)
+        {
+            // Room size 2 doubles every tap, so each line holds twice its base time.
+            lengths[(size_t) k] = wholeSamples (2.0 * lineSeconds[k] * sr) + 4;
+            lines[(size_t) k].assign ((size_t) lengths[(size_t) k], 0.0f);
+        }
+        reset();
+    }
+
+    void reset() noexcept
+    {
+        for (auto& line : lines)
+            std::fill (line.begin(), line.end(), 0.0f);
+        writes.fill (0);
+        states.fill (0.0f);
+    }
+
+    int lineLength (int k) const noexcept { return lengths[(size_t) k]; }
+
+    // Adds the diffuse return to the running sample.
+    void process (float& left, float& right, const Params& p, float amount) noexcept
+    {
+        const double size = std::clamp ((double) p.roomSize, 0.25, 2.0);
+        const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
+        const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
+
+        float t[numLines];
+        for (int k = 0; k < numLines; ++k)
+        {
+            const auto kk = (size_t) k;
+            const float raw = readLinear (lines[kk].data(), lengths[kk], writes[kk], lineSeconds[k] * sr * size);
+            states[kk] = flushTiny (states[kk] + (raw - states[kk]) * (1.0f - damp));
+            t[k] = states[kk];
+        }
+
+        const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
+        for (int k = 0; k < numLines; ++k)
+        {
+            const auto kk = (size_t) k;
+            const float input = (k % 2 == 0) ? left : right;
+            lines[kk][(size_t) writes[kk]] = flushTiny (tanhFast (0.5f * input + (m - t[k]) * decay));
+            writes[kk] = writes[kk] + 1 == lengths[kk] ? 0 : writes[kk] + 1;
+        }
+
+        left += (t[0] + t[2]) * amount * 0.7f;
+        right += (t[1] + t[3]) * amount * 0.7f;
+    }
+
+private:
+    double sr = 48000.0;
+    std::array<int, numLines> lengths {};
+    std::array<int, numLines> writes {};
+    std::array<float, numLines> states {};
+    std::array<std::vector<float>, numLines> lines;
+};
+} // namespace kvref
