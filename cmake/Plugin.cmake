@@ -89,10 +89,21 @@ foreach(module IN LISTS KELVANE_JUCE_MODULES)
     target_compile_definitions(Kelvane INTERFACE $<TARGET_PROPERTY:${module},INTERFACE_COMPILE_DEFINITIONS>)
 endforeach()
 
-# The command-line tool links the same processor code the plug-in ships.
+# The command-line tool links the same processor code the plug-in ships. Its commands
+# live in a library so the tests can call the parsing and printing in-process.
+# The usage text is one file, compiled in (and copied into the README by
+# tools/cli/sync_readme_usage.py; a test checks the two agree).
+file(READ tools/cli/Usage.txt KELVANE_USAGE_TEXT)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tools/cli/Usage.txt)
+configure_file(tools/cli/UsageText.cpp.in ${CMAKE_CURRENT_BINARY_DIR}/generated/UsageText.cpp @ONLY)
 file(GLOB KELVANE_CLI_SOURCES CONFIGURE_DEPENDS tools/cli/*.cpp)
-add_executable(kelvane-cli ${KELVANE_CLI_SOURCES})
-target_link_libraries(kelvane-cli PRIVATE Kelvane)
+list(REMOVE_ITEM KELVANE_CLI_SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tools/cli/Main.cpp)
+add_library(kelvane_cli STATIC ${KELVANE_CLI_SOURCES} ${CMAKE_CURRENT_BINARY_DIR}/generated/UsageText.cpp)
+target_include_directories(kelvane_cli PUBLIC tools/cli)
+target_compile_definitions(kelvane_cli PRIVATE KELVANE_VERSION="${PROJECT_VERSION}")
+target_compile_options(kelvane_cli PRIVATE ${KELVANE_WARNINGS})
+add_executable(kelvane-cli tools/cli/Main.cpp)
+target_link_libraries(kelvane-cli PRIVATE kelvane_cli)
 target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
 
 set(KELVANE_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
@@ -102,4 +113,4 @@ add_library(kelvane_host STATIC tools/host/OfflineHost.cpp)
 target_include_directories(kelvane_host PUBLIC tools/host)
 target_link_libraries(kelvane_host PUBLIC Kelvane)
 target_compile_options(kelvane_host PRIVATE ${KELVANE_WARNINGS})
-target_link_libraries(kelvane-cli PRIVATE kelvane_host)
+target_link_libraries(kelvane_cli PUBLIC kelvane_host)

@@ -29,7 +29,7 @@ def phrase(*args):
 
 
 rows = re.findall(r'\{"(\w+)", "[^"]*", (-?[\d.]+)f, (-?[\d.]+)f, (-?[\d.]+)f',
-                  (root / "source/shell/ParameterTable.cpp").read_text())
+                  (root / "source/shell/ParameterTable.h").read_text())
 phrases = [phrase(), phrase("--style", "3", "--length", "64", "--range", "3", "--seed", "4294967295"),
            phrase("--harmony", "5", "--scale", "10", "--then-mutate", "7")]
 for i, text in enumerate(phrases):
@@ -39,7 +39,13 @@ for schema in (1, 2, 3, 4):
     text = (root / f"tests/data/state-schema{schema}.xml").read_text()
     (out / "state" / f"schema{schema}.bin").write_bytes(blob(text))
 
+assert len(rows) == 86, "the parameter table's rows were not found"
 params = "".join(f'<PARAM id="{pid}" value="{default}"/>' for pid, _, _, default in rows)
 for i, text in enumerate(phrases):
     state = f'<KELVANE program="{i * 40}" schemaVersion="5" melodyXml={quoteattr(text)}>{params}</KELVANE>'
     (out / "state" / f"current{i}.bin").write_bytes(blob(state))
+
+# A hand-edited patch: comments around and between the parameters.
+commented = "".join(f'<!-- {pid} --><PARAM id="{pid}" value="{default}"/>' for pid, _, _, default in rows)
+state = f'<!-- my sound --><KELVANE program="3" schemaVersion="5">{commented}<!-- end --></KELVANE>'
+(out / "state" / "commented.bin").write_bytes(blob(state))

@@ -1,5 +1,7 @@
 #include "melody/Melody.h"
 
+#include "melody/MelodySettings.h"
+
 namespace kv
 {
 namespace
@@ -9,11 +11,7 @@ bool within (int32_t value, int32_t lo, int32_t hi) noexcept { return value >= l
 
 bool Melody::valid() const noexcept
 {
-    if (! (within (key, 0, 11) && within (octave, 0, 2) && within (scale, 0, numMelodyScales - 1)
-           && within (harmony, 0, numMelodyHarmonies - 1) && within (progression, 0, numMelodyProgressions - 1)
-           && (length == 16 || length == 32 || length == 64) && within (style, 0, numMelodyStyles - 1)
-           && within (range, 1, 3) && within (density, 10, 100) && within (accents, 0, 100) && within (slides, 0, 100)
-           && within (gate, 10, 95) && within (swing, 0, 60) && within (tempo, 40, 240) && seed != 0))
+    if (firstSettingOutOfRange (*this) != nullptr || seed == 0)
         return false;
 
     const int32_t degrees = range * melodyScales[(size_t) scale].size;

@@ -24,7 +24,7 @@
 
 namespace kv
 {
-enum class StateRefusal; // StateReader.h
+struct Refusal; // StateReader.h
 }
 
 class KelvaneProcessor : public juce::AudioProcessor
@@ -59,9 +59,9 @@ public:
     // ---- State and patch files (message thread or the host's state thread) ----
     // A refused state or file returns false and changes nothing; `why`, when given,
     // receives the rule it broke.
-    bool restorePatch (const void* data, int size, kv::StateRefusal* why = nullptr);
+    bool restorePatch (const void* data, int size, kv::Refusal* why = nullptr);
     bool savePatchFile (const juce::File& file);
-    bool loadPatchFile (const juce::File& file, kv::StateRefusal* why = nullptr);
+    bool loadPatchFile (const juce::File& file, kv::Refusal* why = nullptr);
 
     // ---- Melody hand-over (message thread) ----
     kv::Melody getMelody();

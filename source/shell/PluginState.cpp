@@ -69,7 +69,7 @@ void KelvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     restorePatch (data, sizeInBytes);
 }
 
-bool KelvaneProcessor::restorePatch (const void* data, int size, kv::StateRefusal* why)
+bool KelvaneProcessor::restorePatch (const void* data, int size, kv::Refusal* why)
 {
     kv::RestoredState restored;
     if (! kv::readState (data, size, parameters.state.getType(), restored, why))
@@ -109,24 +109,25 @@ bool KelvaneProcessor::savePatchFile (const juce::File& file)
     return temporary.overwriteTargetFileWithTemporary();
 }
 
-bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::StateRefusal* why)
+bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::Refusal* why)
 {
-    const auto refuse = [why] (kv::StateRefusal refusal) {
+    const auto refuse = [why] (kv::StateRefusal rule, std::string detail) {
         if (why != nullptr)
-            *why = refusal;
+            *why = { rule, std::move (detail) };
         return false;
     };
     const auto size = file.getSize();
     if (size > kv::maxPatchFileBytes)
-        return refuse (kv::StateRefusal::tooLarge);
+        return refuse (kv::StateRefusal::tooLarge,
+                       std::to_string (size) + " bytes; a patch file holds at most " + std::to_string (kv::maxPatchFileBytes));
     if (size < 1)
-        return refuse (kv::StateRefusal::unreadable);
+        return refuse (kv::StateRefusal::unreadable, file.existsAsFile() ? "empty file" : "no such file");
 
     juce::FileInputStream in (file);
     if (in.failedToOpen())
-        return refuse (kv::StateRefusal::unreadable);
+        return refuse (kv::StateRefusal::unreadable, "cannot open: " + in.getStatus().getErrorMessage().toStdString());
     juce::MemoryBlock data ((size_t) size);
     if (in.read (data.getData(), (int) size) != (int) size || ! in.isExhausted())
-        return refuse (kv::StateRefusal::unreadable);
+        return refuse (kv::StateRefusal::unreadable, "the file changed while it was read");
     return restorePatch (data.getData(), (int) size, why);
 }

@@ -8,6 +8,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <string>
+
 namespace kv
 {
 inline constexpr int stateSchemaVersion = 5;
@@ -39,7 +41,17 @@ enum class StateRefusal
 // A short lower-case name of the rule, for messages ("value out of range").
 const char* refusalName (StateRefusal refusal) noexcept;
 
-// `why`, when given, receives the rule that refused the state (StateRefusal::none on success).
-bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result,
-                StateRefusal* why = nullptr);
+// Why a state was refused, for the person who edited the file: the rule and what in
+// the state broke it (`cutoff = "800abc" (a number within 25..18000)`).
+struct Refusal
+{
+    StateRefusal rule = StateRefusal::none;
+    std::string detail; // empty when the rule says it all
+
+    // "value out of range: cutoff = \"800abc\" (a number within 25..18000)"; one line.
+    std::string describe() const;
+};
+
+// `why`, when given, receives the refusal (rule StateRefusal::none on success).
+bool readState (const void* data, int size, const juce::Identifier& stateType, RestoredState& result, Refusal* why = nullptr);
 } // namespace kv

@@ -4,8 +4,6 @@
 #include "StateFixture.h"
 #include "shell/StateReader.h"
 
-#include <functional>
-
 using namespace testing_support;
 
 namespace
@@ -174,101 +172,36 @@ TEST_F (CliPatch, InfoTakesEachHistoricalSchemaLikeTheProcessor)
     }
 }
 
-// Every refusal exits 1, prints nothing on standard output and one line on standard
-// error that names the rule the patch broke.
-TEST_F (CliPatch, InfoRefusesBrokenPatchesNamingTheRule)
+// A refusal exits 1, prints nothing on standard output and one line on standard error
+// that names the file, the rule and what broke it. (Every rule is checked in-process
+// against the reader in StateRefusalTest.)
+TEST_F (CliPatch, InfoRefusesBrokenPatchesNamingTheRuleAndTheValue)
 {
-    using XmlDamage = std::function<void (juce::XmlElement&)>;
-    struct XmlCase
-    {
-        int schema; // 0: a current state
-        const char* what;
-        XmlDamage damage;
-        const char* rule;
-    };
-    const auto addDefaults = [] (juce::XmlElement& x, int from) {
-        for (int i = from; i < kv::numParams; ++i)
-        {
-            auto* c = x.createNewChildElement ("PARAM");
-            c->setAttribute ("id", kv::specs[(size_t) i].id);
-            c->setAttribute ("value", kv::specs[(size_t) i].defaultValue);
-        }
-    };
-    const XmlCase xmlCases[] {
-        { 1, "schema-1 count carrying a version", [] (auto& x) { x.setAttribute ("schemaVersion", 1); }, "version mismatch" },
-        { 1, "schema-1 count claiming schema 2", [] (auto& x) { x.setAttribute ("schemaVersion", 2); }, "version mismatch" },
-        { 1, "schema 1 one parameter short", [] (auto& x) { x.removeChildElement (x.getChildElement (25), true); }, "version mismatch" },
-        { 1, "schema 1 with a later parameter", [] (auto& x) { x.getChildElement (3)->setAttribute ("id", "pitchEnv"); }, "version mismatch" },
-        { 2, "schema 2 without its version", [] (auto& x) { x.removeAttribute ("schemaVersion"); }, "version mismatch" },
-        { 2, "schema 2 version as 2.0", [] (auto& x) { x.setAttribute ("schemaVersion", "2.0"); }, "version mismatch" },
-        { 2, "schema 2 value above its maximum", [] (auto& x) { param (x, "glide")->setAttribute ("value", 99); }, "value out of range" },
-        { 3, "schema 3 one extra parameter", [] (auto& x) { auto* c = x.createNewChildElement ("PARAM"); c->setAttribute ("id", "macroTone"); c->setAttribute ("value", 0.5); }, "version mismatch" },
-        { 3, "schema 3 claiming 5", [] (auto& x) { x.setAttribute ("schemaVersion", 5); }, "version mismatch" },
-        { 4, "schema 4 one id duplicated", [] (auto& x) { x.getChildElement (50)->setAttribute ("id", "morph"); }, "duplicated id" },
-        { 4, "schema 4 with 86 parameters", [addDefaults] (auto& x) { addDefaults (x, 51); }, "version mismatch" },
-        { 4, "schema 4 with an unknown id", [] (auto& x) { x.getChildElement (7)->setAttribute ("id", "shimmer"); }, "unknown id" },
-        { 0, "wrong tag", [] (auto& x) { x.setTagName ("KELVANE2"); }, "wrong type" },
-        { 0, "value above its maximum", [] (auto& x) { param (x, "cutoff")->setAttribute ("value", 18000.5); }, "value out of range" },
-        { 0, "fractional choice", [] (auto& x) { param (x, "sequenceMode")->setAttribute ("value", 1.5); }, "value out of range" },
-        { 0, "value that is not a number", [] (auto& x) { param (x, "morph")->setAttribute ("value", "nan"); }, "value out of range" },
-        { 0, "duplicated id", [] (auto& x) { param (x, "mix")->setAttribute ("id", "morph"); }, "duplicated id" },
-        { 0, "unknown id", [] (auto& x) { param (x, "mix")->setAttribute ("id", "mix2"); }, "unknown id" },
-        { 0, "one parameter missing", [] (auto& x) { x.removeChildElement (x.getChildElement (40), true); }, "version mismatch" },
-        { 0, "version 6", [] (auto& x) { x.setAttribute ("schemaVersion", 6); }, "version mismatch" },
-        { 0, "unknown root attribute", [] (auto& x) { x.setAttribute ("author", "me"); }, "unexpected content" },
-        { 0, "child that is not a parameter", [] (auto& x) { x.getChildElement (4)->setTagName ("PARAMETER"); }, "unexpected content" },
-        { 0, "program that is not a number", [] (auto& x) { x.setAttribute ("program", "seven"); }, "program unreadable" },
-        { 0, "melody step out of range", [] (auto& x) {
-              auto tree = juce::ValueTree::fromXml (x.getStringAttribute ("melodyXml"));
-              tree.getChild (3).setProperty ("degree", 99, nullptr);
-              x.setAttribute ("melodyXml", tree.toXmlString()); }, "melody invalid" },
-        { 0, "melody that is not XML", [] (auto& x) { x.setAttribute ("melodyXml", "MELODY"); }, "melody invalid" },
-    };
-
     KelvaneProcessor source;
     setUpLikeTheFlags (source);
-    const auto current = stateOf (source);
+    auto xml = stateXml (source);
+    param (*xml, "cutoff")->setAttribute ("value", "800abc");
+    const auto broken = write ("hand edited.kvpatch", blobOf (*xml));
 
-    struct FileCase
-    {
-        const char* what;
-        juce::MemoryBlock data;
-        const char* rule;
-    };
-    std::vector<FileCase> cases;
-    for (const auto& c : xmlCases)
-    {
-        auto xml = c.schema == 0 ? stateXml (source) : historicalState (c.schema);
-        c.damage (*xml);
-        cases.push_back ({ c.what, blobOf (*xml), c.rule });
-    }
-    juce::MemoryBlock padded (current);
-    padded.setSize (kv::maxPatchFileBytes + 1, true);
-    cases.push_back ({ "one byte over the size limit", padded, "too large" });
-    cases.push_back ({ "empty", {}, "unreadable" });
-    cases.push_back ({ "not a state", juce::MemoryBlock ("hello", 5), "unreadable" });
-    cases.push_back ({ "truncated", juce::MemoryBlock (current.getData(), current.getSize() / 2), "unreadable" });
-
-    for (size_t i = 0; i < cases.size(); ++i)
-    {
-        const auto& c = cases[i];
-        const auto run = patchInfo (write ("case" + juce::String ((int) i) + ".kvpatch", c.data));
-        EXPECT_EQ (run.exitCode, 1) << c.what;
-        EXPECT_TRUE (run.out.isEmpty()) << c.what << ": " << run.out;
-        EXPECT_TRUE (run.err.contains ("refused (" + juce::String (c.rule) + ")")) << c.what << ": " << run.err;
-        EXPECT_EQ (run.err.trimEnd().indexOfChar ('\n'), -1) << c.what << ": one line";
-    }
+    const auto run = patchInfo (broken);
+    EXPECT_EQ (run.exitCode, 1);
+    EXPECT_TRUE (run.out.isEmpty()) << run.out;
+    EXPECT_TRUE (run.err.contains (broken.getFullPathName() +
+                                   ": patch refused: value out of range: cutoff = \"800abc\" (a number within 25..18000)"))
+        << run.err;
+    EXPECT_EQ (run.err.trimEnd().indexOfChar ('\n'), -1) << "one line";
 
     const auto missing = patchInfo (folder.getChildFile ("does not exist.kvpatch"));
     EXPECT_EQ (missing.exitCode, 1);
-    EXPECT_TRUE (missing.err.contains ("refused (unreadable)")) << missing.err;
+    EXPECT_TRUE (missing.err.contains ("patch refused: unreadable: no such file")) << missing.err;
 
     // At the size limit exactly the patch is still read (the blob carries its own length).
-    juce::MemoryBlock atLimit (current);
+    juce::MemoryBlock atLimit (stateOf (source));
     atLimit.setSize (kv::maxPatchFileBytes, true);
     expectInfoShows (patchInfo (write ("at limit.kvpatch", atLimit)), source, "at the size limit");
 
     EXPECT_EQ (runCli ({ "patch-info" }).exitCode, 2);
+    EXPECT_EQ (runCli ({ "patch-info", "" }).exitCode, 2);
     EXPECT_EQ (runCli ({ "patch-info", path ("a"), path ("b") }).exitCode, 2);
 }
 
@@ -305,7 +238,7 @@ TEST_F (CliPatch, RenderRefusesABrokenPatchBeforeRenderingAndConflictingSources)
     const auto run = runCli ({ "render", "--out", wav.getFullPathName(), "--patch", broken.getFullPathName(), "--seconds", "1" });
     EXPECT_EQ (run.exitCode, 1);
     EXPECT_TRUE (run.out.isEmpty());
-    EXPECT_TRUE (run.err.contains ("refused (unreadable)")) << run.err;
+    EXPECT_TRUE (run.err.contains ("patch refused: unreadable")) << run.err;
     EXPECT_FALSE (wav.exists());
 
     ASSERT_EQ (runCli ({ "patch-save", path ("good.kvpatch") }).exitCode, 0);

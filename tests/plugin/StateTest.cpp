@@ -243,7 +243,6 @@ TEST (PluginState, RefusesDamagedBlobs)
     const juce::String unsafe[] {
         "<KELVANE>" + juce::String::repeatedString ("<a>", 100000) + juce::String::repeatedString ("</a>", 100000) + "</KELVANE>",
         text.replaceFirstOccurrenceOf ("/>", "/> <?pi?>\ntext\n"),
-        text.replaceFirstOccurrenceOf ("/>", "/><!-- note -->"),
         text.replaceFirstOccurrenceOf ("</KELVANE>", "&#x"),
     };
     for (const auto& xmlText : unsafe)

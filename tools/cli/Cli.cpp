@@ -6,7 +6,7 @@
 
 namespace cli
 {
-Args::Args (int argc, char** argv, int first)
+Args::Args (int argc, const char* const* argv, int first)
 {
     for (int i = first; i < argc; ++i)
         items.emplace_back (argv[i]);
@@ -46,6 +46,21 @@ std::optional<std::string> Args::text (const char* name)
     if (values.size() > 1)
         throw UsageError { std::string (name) + " given more than once" };
     return values.front();
+}
+
+std::optional<std::string> Args::path (const char* name)
+{
+    auto value = text (name);
+    if (value)
+        checkedPath (*value, name);
+    return value;
+}
+
+std::string checkedPath (const std::string& path, const char* what)
+{
+    if (path.empty())
+        throw UsageError { std::string (what) + " is an empty argument: give a file name" };
+    return path;
 }
 
 std::optional<double> Args::number (const char* name)

@@ -28,10 +28,11 @@ struct UsageError
 class Args
 {
 public:
-    Args (int argc, char** argv, int first);
+    Args (int argc, const char* const* argv, int first);
 
     bool flag (const char* name);                       // --name, present or not
     std::optional<std::string> text (const char* name); // --name VALUE
+    std::optional<std::string> path (const char* name); // --name FILE, never empty
     std::vector<std::string> all (const char* name);    // every --name VALUE
     std::optional<double> number (const char* name);
     std::optional<int> integer (const char* name);
@@ -42,6 +43,13 @@ private:
     std::vector<std::string> items;
     std::vector<bool> used;
 };
+
+// A factory sound given by program number or by its exact name (as `presets --names`
+// prints it); a usage error names what was given when neither matches.
+std::optional<int> programFlag (Args& args, const char* name = "--program");
+
+// A file argument as given, refused when empty (an unset shell variable).
+std::string checkedPath (const std::string& path, const char* what);
 
 std::string jsonFloat (double value); // "%.9g", finite values only
 std::string jsonString (const juce::String& text);
@@ -54,6 +62,7 @@ std::string melodyJson (const kv::Melody& melody);
 int render (Args& args);
 int melody (Args& args);
 int presets (Args& args);
+int params (Args& args);
 int exportMidi (Args& args);
 int patchInfo (Args& args);
 int patchSave (Args& args);

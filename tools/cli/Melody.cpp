@@ -15,7 +15,7 @@ int melody (Args& args)
     const auto phrase = melodyFromFlags (args);
     args.finish();
     if (! phrase.valid())
-        return fail ("melody: settings out of range");
+        return fail (melodyRefusal (phrase));
 
     if (xml)
         std::cout << kv::melodyXml (phrase);

@@ -1,28 +1,23 @@
 #include "MelodyFlags.h"
 
+#include "melody/MelodySettings.h"
+
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace cli
 {
 namespace
 {
-struct IntFlag
+std::string flagOf (const kv::MelodySetting& setting, const char* tempoFlag)
 {
-    const char* name;
-    int32_t kv::Melody::* field;
-};
+    return std::strcmp (setting.name, "tempo") == 0 ? std::string (tempoFlag) : "--" + std::string (setting.name);
+}
 
-const IntFlag settings[] {
-    { "--key", &kv::Melody::key },         { "--octave", &kv::Melody::octave },     { "--scale", &kv::Melody::scale },
-    { "--harmony", &kv::Melody::harmony }, { "--progression", &kv::Melody::progression },
-    { "--length", &kv::Melody::length },   { "--style", &kv::Melody::style },       { "--range", &kv::Melody::range },
-    { "--density", &kv::Melody::density }, { "--accents", &kv::Melody::accents },   { "--slides", &kv::Melody::slides },
-    { "--gate", &kv::Melody::gate },       { "--swing", &kv::Melody::swing },
-};
-
-// Seeds are unsigned 32-bit: 0 is kept (and refused later), anything else out of
-// that range cannot be stored and is a usage error.
+// Seeds are 1..4294967295 (the generator's state must never be 0). A 0 is kept so the
+// record is refused like any setting out of range; a number a seed cannot hold at all
+// is a usage error.
 std::optional<uint32_t> seedFlag (Args& args, const char* name)
 {
     const auto value = args.text (name);
@@ -31,8 +26,8 @@ std::optional<uint32_t> seedFlag (Args& args, const char* name)
     char* end = nullptr;
     errno = 0;
     const unsigned long long result = std::strtoull (value->c_str(), &end, 10);
-    if (value->empty() || *end != '\0' || errno != 0 || value->front() == '-' || value->front() == '+' || result > UINT32_MAX)
-        throw UsageError { std::string (name) + " needs a seed 0..4294967295, not '" + *value + "'" };
+    if (value->empty() || *end != '\0' || errno != 0 || value->front() == '-' || value->front() == '+' || result > kv::maxMelodySeed)
+        throw UsageError { std::string (name) + " must be 1.." + std::to_string (kv::maxMelodySeed) + ", not '" + *value + "'" };
     return (uint32_t) result;
 }
 } // namespace
@@ -40,11 +35,9 @@ std::optional<uint32_t> seedFlag (Args& args, const char* name)
 kv::Melody melodyFromFlags (Args& args, const char* tempoFlag)
 {
     kv::Melody melody;
-    for (const auto& flag : settings)
-        if (const auto value = args.integer (flag.name))
-            melody.*flag.field = *value;
-    if (const auto tempo = args.integer (tempoFlag))
-        melody.tempo = *tempo;
+    for (const auto& setting : kv::melodySettings)
+        if (const auto value = args.integer (flagOf (setting, tempoFlag).c_str()))
+            melody.*setting.field = *value;
     if (const auto seed = seedFlag (args, "--seed"))
         melody.seed = *seed;
     const auto mutateSeed = seedFlag (args, "--then-mutate");
@@ -54,11 +47,25 @@ kv::Melody melodyFromFlags (Args& args, const char* tempoFlag)
     if (! melody.valid())
         return melody;
     melody.generate (false);
-    if (mutateSeed)
+    if (mutateSeed == 0u)
+        melody.seed = 0; // refused by its users, never handed to the generator
+    else if (mutateSeed)
     {
         melody.seed = *mutateSeed;
         melody.generate (true);
     }
     return melody;
+}
+
+std::string melodyRefusal (const kv::Melody& melody, const char* tempoFlag)
+{
+    if (const auto* setting = kv::firstSettingOutOfRange (melody))
+        return flagOf (*setting, tempoFlag) + " " + std::to_string (melody.*setting->field) + ": " + setting->name + " must be " +
+               setting->allowedText();
+    if (melody.seed == 0)
+        return "a seed of 0: --seed and --then-mutate must be 1.." + std::to_string (kv::maxMelodySeed);
+    if (! melody.valid())
+        return "the melody settings do not make a valid phrase";
+    return {};
 }
 } // namespace cli

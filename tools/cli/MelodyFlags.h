@@ -7,8 +7,8 @@
 //   --then-mutate SEED2 afterwards sets the seed to SEED2 and mutates the phrase.
 //
 // Values that are whole numbers but outside a setting's range are kept (and nothing is
-// generated), so the caller's validation refuses the record; text that is not a
-// number is a usage error.
+// generated), so the caller refuses the record with `melodyRefusal`; so is a seed of 0.
+// Text that is not a number, and a seed above 4294967295, is a usage error.
 
 #include "Cli.h"
 #include "melody/Melody.h"
@@ -18,4 +18,8 @@ namespace cli
 // `tempoFlag` names the phrase's own tempo: "--tempo", or another name where --tempo
 // already means the host's.
 kv::Melody melodyFromFlags (Args& args, const char* tempoFlag = "--tempo");
+
+// Why the settings of `melody` make no phrase, naming the flag and its allowed values
+// ("--key 12: key must be 0..11"); empty when they make one.
+std::string melodyRefusal (const kv::Melody& melody, const char* tempoFlag = "--tempo");
 } // namespace cli

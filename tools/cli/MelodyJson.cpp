@@ -1,4 +1,5 @@
 #include "Cli.h"
+#include "melody/MelodySettings.h"
 
 #include <string>
 
@@ -12,14 +13,9 @@ const char* boolText (bool value) { return value ? "true" : "false"; }
 std::string melodyJson (const kv::Melody& m)
 {
     std::string out = "{";
-    const std::pair<const char*, long long> settings[] {
-        { "key", m.key },         { "octave", m.octave },     { "scale", m.scale },     { "harmony", m.harmony },
-        { "progression", m.progression }, { "length", m.length }, { "style", m.style }, { "range", m.range },
-        { "density", m.density }, { "accents", m.accents },   { "slides", m.slides },   { "gate", m.gate },
-        { "swing", m.swing },     { "tempo", m.tempo },       { "seed", (long long) m.seed },
-    };
-    for (const auto& [name, value] : settings)
-        out += "\"" + std::string (name) + "\":" + std::to_string (value) + ",";
+    for (const auto& setting : kv::melodySettings)
+        out += "\"" + std::string (setting.name) + "\":" + std::to_string (m.*setting.field) + ",";
+    out += "\"seed\":" + std::to_string (m.seed) + ",";
 
     out += "\"steps\":[";
     for (size_t i = 0; i < m.steps.size(); ++i)

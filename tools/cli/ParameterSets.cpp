@@ -2,6 +2,7 @@
 
 #include "OfflineHost.h"
 #include "shell/ParameterTable.h"
+#include "shell/ParameterValues.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -18,17 +19,18 @@ std::vector<ParameterSet> parameterSets (Args& args)
         const auto valueText = text.fromFirstOccurrenceOf ("=", false, false).trim();
         const int index = kv::paramIndex (id.toStdString());
         if (! text.contains ("=") || index < 0)
-            throw UsageError { "--set needs ID=VALUE with a known parameter id, not '" + s + "'" };
+            throw UsageError { "--set needs ID=VALUE with a known parameter id (kelvane-cli params), not '" + s + "'" };
         char* end = nullptr;
         const double v = std::strtod (valueText.toRawUTF8(), &end);
         if (valueText.isEmpty() || *end != '\0' || ! std::isfinite (v))
-            throw UsageError { "--set " + id.toStdString() + " needs a number" };
+            throw UsageError { "--set " + id.toStdString() + " needs a number, not '" + valueText.toStdString() + "'" };
+        // Checked as the parameter holds it: "0.001" is the float nearest 0.001, the
+        // documented minimum of attack, and is accepted.
         const auto& spec = kv::specs[(size_t) index];
-        if (v < spec.minimum || v > spec.maximum)
-            throw UsageError { "--set " + id.toStdString() + " must be within " + std::to_string (spec.minimum) + ".." + std::to_string (spec.maximum) };
-        if (spec.isChoice() && v != std::floor (v))
-            throw UsageError { "--set " + id.toStdString() + " needs a choice index, a whole number" };
-        values.push_back ({ id, (float) v });
+        if (! kv::accepts (spec, kv::toParameterFloat (v)))
+            throw UsageError { "--set " + id.toStdString() + "=" + valueText.toStdString() + ": " + id.toStdString() + " must be " +
+                               (spec.isChoice() ? "a choice index " : "") + kv::rangeText (spec) + " (kelvane-cli params)" };
+        values.push_back ({ id, kv::toParameterFloat (v) });
     }
     return values;
 }

@@ -19,7 +19,7 @@ juce::File onlyFile (Args& args, const char* command)
     args.finish();
     if (files.size() != 1)
         throw UsageError { std::string (command) + " needs exactly one FILE" };
-    return fileArgument (files.front());
+    return fileArgument (checkedPath (files.front(), "FILE"));
 }
 
 // The values the processor holds, in value-index order and their own units.
@@ -48,12 +48,10 @@ int patchInfo (Args& args)
 
 int patchSave (Args& args)
 {
-    const int program = args.integer ("--program").value_or (0);
+    const int program = programFlag (args).value_or (0);
     const auto sets = parameterSets (args);
     const auto melody = melodyFromFlags (args);
     const auto file = onlyFile (args, "patch-save");
-    if (program < 0 || program >= kv::numPresets)
-        throw UsageError { "--program must be 0.." + std::to_string (kv::numPresets - 1) };
 
     juce::ScopedJuceInitialiser_GUI juce;
     KelvaneProcessor processor;
@@ -62,7 +60,7 @@ int patchSave (Args& args)
     if (! applyParameterSets (processor, sets, missing))
         return fail ("the plug-in has no parameter " + missing);
     if (! processor.setMelody (melody))
-        return fail ("the melody settings do not make a valid phrase");
+        return fail (melodyRefusal (melody));
     // The previous file, if any, is replaced only by a complete new one.
     if (! processor.savePatchFile (file))
         return fail ("cannot write " + file.getFullPathName());

@@ -9,10 +9,10 @@ juce::File fileArgument (const std::string& path) { return juce::File::getCurren
 
 bool loadPatchOrReport (KelvaneProcessor& processor, const juce::File& file)
 {
-    auto why = kv::StateRefusal::none;
+    kv::Refusal why;
     if (processor.loadPatchFile (file, &why))
         return true;
-    fail ("patch refused (" + juce::String (kv::refusalName (why)) + "): " + file.getFullPathName());
+    fail (file.getFullPathName() + ": patch refused: " + why.describe());
     return false;
 }
 } // namespace cli

@@ -6,6 +6,7 @@
 #include "OfflineHost.h"
 #include "ParameterSets.h"
 #include "PatchFiles.h"
+#include "Progress.h"
 #include "shell/PluginProcessor.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -76,12 +77,12 @@ bool writeWav (const juce::File& file, const juce::AudioBuffer<float>& audio, do
 
 int render (Args& args)
 {
-    const auto out = args.text ("--out");
-    const auto programFlag = args.integer ("--program");
-    const int program = programFlag.value_or (0);
-    const auto patchPath = args.text ("--patch");
+    const auto out = args.path ("--out");
+    const auto programGiven = programFlag (args);
+    const int program = programGiven.value_or (0);
+    const auto patchPath = args.path ("--patch");
     const auto sets = parameterSets (args);
-    const auto midiPath = args.text ("--midi");
+    const auto midiPath = args.path ("--midi");
     const auto notes = args.text ("--notes");
     host::RenderSettings settings;
     settings.sampleRate = args.number ("--sample-rate").value_or (48000.0);
@@ -90,7 +91,7 @@ int render (Args& args)
     const auto seconds = args.number ("--seconds");
     settings.playing = ! args.flag ("--stopped");
     settings.withPlayHead = ! args.flag ("--no-playhead");
-    const auto pluginPath = args.text ("--plugin");
+    const auto pluginPath = args.path ("--plugin");
     const bool melodyOn = args.flag ("--melody-on");
     // The phrase's own tempo is --melody-tempo: --tempo is the host's. A patch brings
     // its own phrase, so with --patch the settings flags are left over and refused.
@@ -102,21 +103,21 @@ int render (Args& args)
         throw UsageError { "--out FILE.wav is required" };
     if (midiPath && notes)
         throw UsageError { "give --midi or --notes, not both" };
-    if (settings.sampleRate < 8000.0 || settings.sampleRate > 768000.0)
-        throw UsageError { "--sample-rate must be 8000..768000" };
+    // The WAV header stores the rate as whole hertz.
+    if (settings.sampleRate < 8000.0 || settings.sampleRate > 768000.0 || settings.sampleRate != std::floor (settings.sampleRate))
+        throw UsageError { "--sample-rate must be a whole number of hertz 8000..768000 (a WAV file stores whole hertz), not " +
+                           jsonFloat (settings.sampleRate) };
     if (settings.blockSize < 1 || settings.blockSize > 65536)
         throw UsageError { "--block must be 1..65536" };
     if (settings.tempo <= 0.0)
         throw UsageError { "--tempo must be above 0" };
     if (seconds && (*seconds < 0.0 || *seconds > 3600.0))
         throw UsageError { "--seconds must be 0..3600" };
-    if (program < 0 || program >= kv::numPresets)
-        throw UsageError { "--program must be 0.." + std::to_string (kv::numPresets - 1) };
     if (melodyOn && pluginPath)
         throw UsageError { "--melody-on drives the linked processor; it cannot reach a bundle given with --plugin" };
     // A patch is the whole sound, program included; and only the linked processor can
     // be asked whether it took a patch.
-    if (patchPath && programFlag)
+    if (patchPath && programGiven)
         throw UsageError { "give --patch or --program, not both" };
     if (patchPath && pluginPath)
         throw UsageError { "--patch loads into the linked processor; it cannot reach a bundle given with --plugin" };
@@ -160,12 +161,15 @@ int render (Args& args)
         return fail ("the plug-in has no parameter " + missing);
 
     if (melody && (kelvane == nullptr || ! kelvane->setMelody (*melody)))
-        return fail ("the melody settings do not make a valid phrase");
+        return fail (melodyRefusal (*melody, "--melody-tempo"));
     if (melodyOn && kelvane != nullptr)
         kelvane->melodyPlaying = true; // before the first block, and never switched off here
 
+    RenderProgress progress (std::cerr, RenderProgress::wanted());
+    settings.progress = [&progress] (int64_t done, int64_t total) { progress.update (done, total); };
     const auto started = std::chrono::steady_clock::now();
     const auto audio = host::render (*processor, events, settings);
+    progress.finish();
     const double renderSeconds = std::chrono::duration<double> (std::chrono::steady_clock::now() - started).count();
     processor.reset();
 

@@ -59,6 +59,8 @@ juce::AudioBuffer<float> render (juce::AudioProcessor& processor, const std::vec
         processor.processBlock (block, midi);
         for (int c = 0; c < 2; ++c)
             output.copyFrom (c, (int) start, block, c, 0, length);
+        if (settings.progress)
+            settings.progress (start + length, settings.totalSamples);
     }
 
     processor.setPlayHead (nullptr);

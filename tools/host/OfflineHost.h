@@ -7,6 +7,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -26,6 +27,7 @@ struct RenderSettings
     bool playing = true;
     bool withPlayHead = true;
     int64_t totalSamples = 0;
+    std::function<void (int64_t done, int64_t total)> progress; // after each block, when set
 };
 
 // The play head of an offline render: position from the samples rendered so far.

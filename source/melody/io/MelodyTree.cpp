@@ -1,5 +1,6 @@
 #include "melody/io/MelodyTree.h"
 
+#include "melody/MelodySettings.h"
 #include "melody/io/StrictText.h"
 #include "melody/io/XmlLimits.h"
 
@@ -11,21 +12,7 @@ const juce::Identifier melodyType { "MELODY" }, stepType { "STEP" }, versionId {
 const juce::Identifier degreeId { "degree" }, restId { "rest" }, accentId { "accent" }, slideId { "slide" },
     lockedId { "locked" };
 
-struct Setting
-{
-    const char* name;
-    int32_t Melody::*field;
-};
-
-// Stored after "version" and "seed", in this order.
-const Setting settings[] {
-    { "key", &Melody::key },         { "octave", &Melody::octave },   { "scale", &Melody::scale },
-    { "harmony", &Melody::harmony }, { "progression", &Melody::progression }, { "length", &Melody::length },
-    { "style", &Melody::style },     { "range", &Melody::range },     { "density", &Melody::density },
-    { "accents", &Melody::accents }, { "slides", &Melody::slides },   { "gate", &Melody::gate },
-    { "swing", &Melody::swing },     { "tempo", &Melody::tempo },
-};
-
+// "version", "seed", then the settings in the table's order.
 constexpr int numMelodyProperties = 16;
 constexpr int numStepProperties = 5;
 
@@ -69,7 +56,7 @@ juce::ValueTree melodyTree (const Melody& melody)
     juce::ValueTree tree (melodyType);
     tree.setProperty (versionId, 1, nullptr);
     tree.setProperty (seedId, (juce::int64) melody.seed, nullptr);
-    for (const auto& s : settings)
+    for (const auto& s : melodySettings)
         tree.setProperty (s.name, melody.*s.field, nullptr);
 
     for (const auto& step : melody.steps)
@@ -94,7 +81,7 @@ bool readMelody (const juce::ValueTree& tree, Melody& melody)
         return false;
 
     Melody working;
-    for (const auto& s : settings)
+    for (const auto& s : melodySettings)
     {
         const auto value = integerProperty (tree, s.name);
         if (! value)
@@ -105,7 +92,7 @@ bool readMelody (const juce::ValueTree& tree, Melody& melody)
     const auto* seedValue = tree.getPropertyPointer (seedId);
     const auto seedText = seedValue != nullptr ? storedText (*seedValue) : std::nullopt;
     const auto seed = seedText ? readInt64Text (*seedText) : std::nullopt;
-    if (! seed || *seed < 1 || *seed > 4294967295LL)
+    if (! seed || *seed < 1 || *seed > (int64_t) maxMelodySeed)
         return false;
     working.seed = (uint32_t) *seed;
 
