@@ -9,9 +9,8 @@
 
 namespace kv
 {
-VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept
+void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept
 {
-    VoiceFrame f;
     f.sampleRate = s.sampleRate;
     f.amp = envelopeSteps ({ p.attack, p.decay, p.sustain }, s.sampleRate);
     f.filterAdsr = p.filterEnvMode == 1;
@@ -56,7 +55,6 @@ VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFr
     f.driveGain = 1.0f + 5.0f * frame.driveEff;
     f.driveMode = p.driveMode;
     f.panSum = frame.sums[ModFrame::pan];
-    return f;
 }
 
 float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept

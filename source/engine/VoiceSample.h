@@ -62,7 +62,16 @@ struct VoiceFrame
     float panSum = 0.0f;
 };
 
-VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept;
+// Writes every field that the voices read under the settings in force; a frame kept from
+// sample to sample is refreshed in place rather than built anew.
+void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept;
+
+inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept
+{
+    VoiceFrame f;
+    formVoiceFrame (f, p, frame, s);
+    return f;
+}
 
 inline constexpr int voiceControlInterval = 16;
 
