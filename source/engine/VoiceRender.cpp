@@ -49,8 +49,8 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
 
     auto& frame = voiceFrame;
     kv::formVoiceFrame (frame, params, modFrame,
-                        { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily,
-                          familyFade, decayCoeff, pitchDecayCoeff, glideCoeff });
+                        { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily, familyFade,
+                          decayCoeff, pitchDecayCoeff, glideCoeff });
 
     if (count == 1)
     {
