@@ -51,6 +51,10 @@ include(source/editor/Sources.cmake)
 list(APPEND KELVANE_SHELL_SOURCES ${KELVANE_EDITOR_SOURCES})
 target_sources(Kelvane PRIVATE ${KELVANE_SHELL_SOURCES})
 
+# The logo, embedded as BrandData::Logo_png.
+juce_add_binary_data(KelvaneBrandData HEADER_NAME BinaryData.h NAMESPACE BrandData SOURCES ${CMAKE_SOURCE_DIR}/resources/Logo.png)
+set_target_properties(KelvaneBrandData PROPERTIES POSITION_INDEPENDENT_CODE ON)
+
 target_compile_definitions(Kelvane
     PUBLIC
         JUCE_USE_FLAC=0
@@ -77,6 +81,7 @@ target_link_libraries(Kelvane
     PRIVATE
         ${KELVANE_JUCE_MODULES}
         juce::juce_recommended_config_flags
+        KelvaneBrandData
     PUBLIC
         kelvane_core)
 get_target_property(KELVANE_JUCE_MODULE_PATH juce::juce_core INTERFACE_JUCE_MODULE_PATH)

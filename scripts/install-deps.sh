@@ -9,6 +9,7 @@ packages=(
     libxinerama-dev libxcursor-dev libxcomposite-dev libgl-dev
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core # editor code needs a display, even in tests
+    xdotool x11-apps imagemagick python3 # the Standalone window test: input events, screenshots
 )
 
 missing=()

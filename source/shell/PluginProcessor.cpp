@@ -1,17 +1,12 @@
 #include "shell/PluginProcessor.h"
+#include "editor/PluginEditor.h"
 #include "melody/MelodyPlayback.h"
+#include "shell/ValueText.h"
 
 #include <cmath>
 
 namespace
 {
-juce::String valueText (float value, int decimals)
-{
-    if (decimals == 0)
-        return juce::String (juce::roundToInt (value));
-    return juce::String (value, decimals);
-}
-
 bool isValidTempo (double bpm) { return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0; }
 } // namespace
 
@@ -102,7 +97,7 @@ const juce::String KelvaneProcessor::getProgramName (int index)
 
 juce::AudioProcessorEditor* KelvaneProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new KelvaneEditor (*this);
 }
 
 void KelvaneProcessor::prepareToPlay (double newSampleRate, int)

@@ -66,4 +66,5 @@ int params (Args& args);
 int exportMidi (Args& args);
 int patchInfo (Args& args);
 int patchSave (Args& args);
+int snapshot (Args& args);
 } // namespace cli

@@ -20,6 +20,7 @@ inline constexpr Command commands[] {
     { "export-midi", exportMidi },
     { "patch-info", patchInfo },
     { "patch-save", patchSave },
+    { "snapshot", snapshot },
     { "help", nullptr }, // answered by runCommandLine: it prints usage
 };
 
