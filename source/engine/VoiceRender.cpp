@@ -41,6 +41,7 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
 {
     Voice* sounding[numVoices];
     int count = 0;
+#pragma GCC unroll 16 // a fixed sixteen: the check per voice is all that remains
     for (auto& v : voices)
         if (v.sounding())
             sounding[count++] = &v;
