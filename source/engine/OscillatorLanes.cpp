@@ -116,16 +116,16 @@ KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const Oscillat
             sideSum += (float) (j - 1) * o * 0.25f / countF;
     }
 
-    Doubles sub, frequency;
+    Doubles sub, subStep;
     Floats noiseLanes;
     for (int i = 0; i < N; ++i)
     {
         set (sub, i, lane (i).subPhase);
-        set (frequency, i, lane (i).frequency);
+        set (subStep, i, lane (i).subStep);
         set (noiseLanes, i, noise[i < count ? i : 0]);
     }
     Floats source = mainSum + toFloat (sinCycles (sub)) * in.sub + noiseLanes * in.noise;
-    sub = wrap (sub + frequency / (2.0 * in.sampleRate));
+    sub = wrap (sub + subStep);
     for (int i = 0; i < count; ++i)
     {
         voices[i]->subPhase = get (sub, i);
