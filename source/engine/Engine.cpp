@@ -234,8 +234,7 @@ void Engine::render (float& left, float& right)
         updateEngineCoefficients();
 
     float sumL = 0.0f, sumR = 0.0f;
-    const auto voiceFrame = formVoiceFrame (frame);
-    renderVoices (voiceFrame, sumL, sumR);
+    renderVoices (frame, sumL, sumR);
 
     effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
     left += sumL;

@@ -125,12 +125,13 @@ private:
     void jumpSmoothedValues() noexcept;
 
     // Per-sample stages, each in the file of its subsystem.
-    void advanceMovement() noexcept;                                                // Movement.cpp
-    void advanceModulation (ModFrame& frame) noexcept;                              // Modulation.cpp
-    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;          // Modulation.cpp
-    void advanceFamilyFade() noexcept;                                              // VoiceRender.cpp
-    void updateEngineCoefficients() noexcept;                                       // VoiceRender.cpp
-    VoiceFrame formVoiceFrame (const ModFrame& frame) const noexcept;               // VoiceRender.cpp
-    void renderVoices (const VoiceFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
+    void advanceMovement() noexcept;                                              // Movement.cpp
+    void advanceModulation (ModFrame& frame) noexcept;                            // Modulation.cpp
+    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
+    void advanceFamilyFade() noexcept;                                            // VoiceRender.cpp
+    void updateEngineCoefficients() noexcept;                                     // VoiceRender.cpp
+    void renderVoices (const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
+
+    VoiceFrame voiceFrame; // refreshed each sample in which a voice sounds
 };
 } // namespace kv

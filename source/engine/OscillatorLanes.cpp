@@ -62,7 +62,7 @@ KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const Oscillat
 
         // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
         const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
-        const Doubles fmIndex = 4.0 * (double) in.fmAmount * toDouble (w); // radians
+        const Doubles fmIndex = in.fm ? 4.0 * (double) in.fmAmount * toDouble (w) : Doubles {}; // radians; read only by FM
 
         Floats spectralValue {};
         if (spectral)
@@ -116,16 +116,16 @@ KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const Oscillat
             sideSum += (float) (j - 1) * o * 0.25f / countF;
     }
 
-    Doubles sub, frequency;
+    Doubles sub, subStep;
     Floats noiseLanes;
     for (int i = 0; i < N; ++i)
     {
         set (sub, i, lane (i).subPhase);
-        set (frequency, i, lane (i).frequency);
+        set (subStep, i, lane (i).subStep);
         set (noiseLanes, i, noise[i < count ? i : 0]);
     }
     Floats source = mainSum + toFloat (sinCycles (sub)) * in.sub + noiseLanes * in.noise;
-    sub = wrap (sub + frequency / (2.0 * in.sampleRate));
+    sub = wrap (sub + subStep);
     for (int i = 0; i < count; ++i)
     {
         voices[i]->subPhase = get (sub, i);
@@ -149,6 +149,11 @@ KV_LANE_CLONES void renderFour (Voice* const* voices, int count, const Oscillato
 
 void renderOscillatorLanes (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise, OscillatorOutput* out) noexcept
 {
+    if (count == 1) // one voice on its own, without the group loop
+    {
+        renderGroup<1> (voices, 1, in, noise, out);
+        return;
+    }
     lanes::forEachGroup (count, [&] (int first, int size, int width) {
         if (width == 1)
             renderGroup<1> (voices + first, size, in, noise + first, out + first);

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -68,11 +69,29 @@ template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
 // Polynomial correction of a unit step at phase 0, for phase u and step t (cycles).
 template <typename T> KV_LANE_INLINE T blep (T u, T t) noexcept
 {
-    const T a = u / t;
-    const T b = (u - 1.0) / t;
-    const T rising = 2.0 * a - a * a - 1.0;
-    const T falling = b * b + 2.0 * b + 1.0;
-    return u < t ? rising : (u > 1.0 - t ? falling : constant<T> (0.0));
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        // One voice: only the side of the edge the phase is on, without the divisions.
+        if (u < t)
+        {
+            const T a = u / t;
+            return 2.0 * a - a * a - 1.0;
+        }
+        if (u > 1.0 - t)
+        {
+            const T b = (u - 1.0) / t;
+            return b * b + 2.0 * b + 1.0;
+        }
+        return 0.0;
+    }
+    else
+    {
+        const T a = u / t;
+        const T b = (u - 1.0) / t;
+        const T rising = 2.0 * a - a * a - 1.0;
+        const T falling = b * b + 2.0 * b + 1.0;
+        return u < t ? rising : (u > 1.0 - t ? falling : constant<T> (0.0));
+    }
 }
 
 // Shape x: 0 saw, 0.5 square, 1 sine; phase p and step t in cycles.

@@ -49,6 +49,7 @@ struct Voice
     double osc1Step[maxCopies] {};
     double osc2Step[maxCopies] {};
     double frequency = 440.0;
+    double subStep = 0.0; // sub-oscillator phase step, set with the frequency at control rate
     float filterG = 0.1f;
     float filterH = 1.0f;
     int controlCounter = 0;

@@ -74,15 +74,9 @@ KV_LANE_INLINE void filterGroup (Voice* const* voices, int count, float* main, f
         set (g, i, v.filterG);
         set (h, i, v.filterH);
         set (x, i, main[from]);
-        set (sx, i, side[from]);
         for (int stage = 0; stage < 2; ++stage)
             for (int n = 0; n < 2; ++n)
-            {
                 set (mainState.ic[stage][n], i, v.filterMain[stage][n]);
-                set (sideState.ic[stage][n], i, v.filterSide[stage][n]);
-                sideAtRest = sideAtRest && v.filterSide[stage][n] == 0.0f;
-            }
-        sideAtRest = sideAtRest && side[from] == 0.0f;
     }
 
     const int select = std::clamp (s.filterSelect, 0, 6);
@@ -113,6 +107,19 @@ KV_LANE_INLINE void filterGroup (Voice* const* voices, int count, float* main, f
     {
         const auto& route = routes[select - 1];
         y = runStages (mainState, x, g, h, k, route);
+        for (int i = 0; i < N; ++i)
+        {
+            const int from = i < count ? i : 0;
+            const Voice& v = *voices[from];
+            set (sx, i, side[from]);
+            for (int stage = 0; stage < 2; ++stage)
+                for (int n = 0; n < 2; ++n)
+                {
+                    set (sideState.ic[stage][n], i, v.filterSide[stage][n]);
+                    sideAtRest = sideAtRest && v.filterSide[stage][n] == 0.0f;
+                }
+            sideAtRest = sideAtRest && side[from] == 0.0f;
+        }
         // A silent side path at rest stays exactly silent: skip its stages while every
         // voice of the group is at rest (running them would leave them at exactly 0).
         if (! sideAtRest)
@@ -152,6 +159,11 @@ KV_LANE_CLONES void filterFour (Voice* const* voices, int count, float* main, fl
 
 void filterVoiceLanes (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float damping) noexcept
 {
+    if (count == 1) // one voice on its own, without the group loop
+    {
+        filterGroup<1> (voices, 1, main, side, s, damping);
+        return;
+    }
     lanes::forEachGroup (count, [&] (int first, int size, int width) {
         if (width == 1)
             filterGroup<1> (voices + first, size, main + first, side + first, s, damping);

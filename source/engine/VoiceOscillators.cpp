@@ -21,6 +21,7 @@ void updateVoicePitch (Voice& v, const PitchInputs& in) noexcept
 {
     const double semitones = ((double) v.pitch - 69.0) + (double) v.pitchZap * in.pitchEnv + 7.0 * in.pitchMod + in.bend;
     v.frequency = std::min (440.0 * std::pow (2.0, semitones / 12.0), maxFrequencyRatio * in.sampleRate);
+    v.subStep = v.frequency / (2.0 * in.sampleRate); // an octave below
 
     const int mode = std::clamp (in.osc2, 0, 3);
     const double ratio = std::pow (2.0, osc2Exponent[mode]);

@@ -31,33 +31,45 @@ void Engine::advanceFamilyFade() noexcept
 
 static_assert (voiceControlInterval == Engine::controlInterval);
 
-VoiceFrame Engine::formVoiceFrame (const ModFrame& frame) const noexcept
-{
-    return kv::formVoiceFrame (params, frame,
-                               { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily,
-                                 familyFade, decayCoeff, pitchDecayCoeff, glideCoeff });
-}
-
 // Each sample: the scalar stage of every sounding voice in voice order, with its draw from
 // the shared noise generator (after LFO 1's sample-and-hold draw, which the modulation
 // stage made), then all oscillators and filters side by side, then each voice into the sum in voice
 // order. A voice whose release ran out this sample still completes it at gain 0 and
-// returns to idle afterwards. Idle voices never enter the oscillator lanes.
-void Engine::renderVoices (const VoiceFrame& frame, float& sumL, float& sumR) noexcept
+// returns to idle afterwards. Idle voices never enter the oscillator lanes, and with no
+// voice sounding the shared values are not formed at all.
+void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) noexcept
 {
     Voice* sounding[numVoices];
-    float gains[numVoices];
-    float noise[numVoices];
     int count = 0;
+#pragma GCC unroll 16 // a fixed sixteen: the check per voice is all that remains
     for (auto& v : voices)
         if (v.sounding())
-        {
-            gains[count] = beginVoiceSample (v, frame);
-            noise[count] = osc::whiteNoise (randomState);
             sounding[count++] = &v;
-        }
     if (count == 0)
         return;
+
+    auto& frame = voiceFrame;
+    kv::formVoiceFrame (frame, params, modFrame,
+                        { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily, familyFade,
+                          decayCoeff, pitchDecayCoeff, glideCoeff });
+
+    if (count == 1)
+    {
+        // One voice: the same stages without gathering lanes.
+        Voice& v = *sounding[0];
+        renderVoiceSample (v, frame, randomState, sumL, sumR);
+        if (v.ampEnv.stage == Envelope::idle)
+            idleVoice (v);
+        return;
+    }
+
+    float gains[numVoices];
+    float noise[numVoices];
+    for (int i = 0; i < count; ++i)
+    {
+        gains[i] = beginVoiceSample (*sounding[i], frame);
+        noise[i] = osc::whiteNoise (randomState);
+    }
 
     OscillatorOutput oscillators[numVoices];
     renderOscillatorLanes (sounding, count, frame.osc, noise, oscillators);
