@@ -137,7 +137,13 @@ void ParameterControls::applyFixedChanges()
 
     labels[(size_t) pages::p ("delay")]->setText ("Echo mix", juce::dontSendNotification);
     labels[(size_t) pages::p ("space")]->setText ("Room mix", juce::dontSendNotification);
-    combos[(size_t) filterEnvMode]->changeItemText (1, "Decay");
+    // Renaming an item leaves the text the box shows alone, and a box whose text matches no
+    // item has no selection: choosing the same item again shows its new name (a host that
+    // never re-sends the value would otherwise keep the old one on screen).
+    auto& envelopeBox = *combos[(size_t) filterEnvMode];
+    const int chosen = envelopeBox.getSelectedId();
+    envelopeBox.changeItemText (1, "Decay");
+    envelopeBox.setSelectedId (chosen, juce::dontSendNotification);
 
     labels[(size_t) gain]->setText ("MASTER OUTPUT", juce::dontSendNotification);
     labels[(size_t) gain]->setColour (juce::Label::textColourId, juce::Colour (palette::accent));
