@@ -8,13 +8,14 @@
 # events and screenshots:
 #   open     the plug-in's own editor opens (not Ardour's generic controls) at 75 % (840 x 660,
 #            fitted to the 1600 x 1000 screen) with the SOUND page lit
+#   size     SIZE / 90% and 75% from the editor's own menu resize Ardour's window with it
+#            (the LV2 window only grows: the shrink is reported)
 #   resize   the window dragged to 1120 x 880 (plus Ardour's toolbar) shows the canvas at 100 %;
-#            a window of the wrong aspect keeps the canvas whole
-#   size     SIZE / 60% from the editor's own menu shrinks Ardour's window with it
-#   pages    a click on DESIGN lights DESIGN and no longer SOUND
+#            at the end, a window of the wrong aspect (1000 wide) is reported
+#   pages    a click on each of the seven page buttons lights it (DESIGN last: SOUND dark)
 #   keyboard a held key on the on-screen keyboard sounds: the editor's level meter moves
 #   reopen   closing the window through the window manager and double-clicking the entry
-#            again brings the editor back
+#            again brings the editor back (the VST3 view as it was left, a new LV2 UI)
 #   close    Session > Close with the editor open leaves Ardour running (its session dialog
 #            shows); Ardour then quits on request
 #
@@ -109,10 +110,16 @@ editor_geometry() {
         END { if (line == "") exit 1; print line }') && [ -n "${EW:-}" ]
 }
 editor_size_is() { editor_geometry && [ "$EW" -eq "$1" ] && [ "$EH" -eq "$2" ]; }
-# Screen point of a canvas point, at the editor's current scale.
+# Screen point of a canvas point, at the editor's current scale. In a window of another aspect
+# the VST3 editor fills the window and leaves a strip below the canvas; JUCE's LV2 wrapper
+# keeps the editor at the canvas aspect and centres it in the window.
 at() {
-    awk -v x="$1" -v y="$2" -v w="$EW" -v h="$EH" -v ox="$EX" -v oy="$EY" \
-        'BEGIN { s = w / 1120; if (h / 880 < s) s = h / 880; printf "%d %d", ox + x * s, oy + y * s }'
+    awk -v x="$1" -v y="$2" -v w="$EW" -v h="$EH" -v ox="$EX" -v oy="$EY" -v centred=$([ "$format" = LV2 ] && echo 1 || echo 0) \
+        'BEGIN {
+            s = w / 1120; if (h / 880 < s) s = h / 880
+            if (centred) { ox += (w - 1120 * s) / 2; oy += (h - 880 * s) / 2 }
+            printf "%d %d", ox + x * s, oy + y * s
+        }'
 }
 pixel() {
     local p
@@ -183,16 +190,35 @@ for format in "${formats[@]}"; do
 
     # The size menu opens with the current size ticked and keys step from there (a click on
     # an item of the toolkit's pop-up under xdotool is not taken; keys sent in one burst get
-    # lost): 75 -> 60 %.
+    # lost). Ardour's plug-in window is never narrower than its own toolbar (840 pixels), so
+    # SIZE / 60% (672 x 528) cannot shrink it: the step is reported, not checked.
+    menu_open() { xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1; }
+    choose_size() { # KEY: one step from the ticked item, then Return
+        click_canvas 104 87
+        wait_for 5 menu_open || return 1
+        sleep 0.5
+        xdotool key "$1"
+        sleep 0.3
+        xdotool key Return
+    }
     click_canvas 300 40 # the title: a first click that only brings the window the focus
     sleep 0.5
-    click_canvas 104 87
-    menu_open() { xdotool search --onlyvisible --name '^menu$' > /dev/null 2>&1; }
-    check "size menu opens" wait_for 5 menu_open
-    sleep 0.5
-    for key in Up Return; do xdotool key $key; sleep 0.3; done
-    check "SIZE / 60% shrinks Ardour's window" wait_for 5 editor_size_is 672 528
-    say "window after SIZE / 60%: $(xwininfo -id "$pwin" | awk '/Width:|Height:/ { printf "%s ", $2 }')"
+    check "SIZE / 90% grows Ardour's window" eval 'choose_size Down && wait_for 5 editor_size_is 1008 792'
+    shot size-90
+    # Ardour hosts the LV2 UI through suil, which only asks for the new size: its window grows
+    # but never shrinks on the plug-in's request. There the step is reported.
+    if [ "$format" = VST3 ]; then
+        check "SIZE / 75% shrinks it again" eval 'choose_size Up && wait_for 5 editor_size_is 840 660'
+    else
+        choose_size Up
+        sleep 2
+        editor_geometry
+        say "SIZE / 75% after 90 %: window $(xwininfo -id "$pwin" | awk '/Width:|Height:/ { printf "%s ", $2 }')with an editor of $EW x $EH"
+    fi
+    choose_size Up
+    sleep 2
+    editor_geometry
+    say "SIZE / 60%: window $(xwininfo -id "$pwin" | awk '/Width:|Height:/ { printf "%s ", $2 }')with an editor of $EW x $EH"
     shot size-60
 
     toolbar=$(xwininfo -id "$pwin" | awk '/Height:/ { print $2 }')
@@ -202,16 +228,15 @@ for format in "${formats[@]}"; do
     check "SOUND lit at 100 %" lit 228 87
     shot resize-100
 
-    xdotool windowsize "$pwin" 1000 $((880 + toolbar))
-    sleep 2
-    editor_geometry
-    say "a 1000 x $((880 + toolbar)) window holds an editor of $EW x $EH"
-    shot resize-1000
-
-    click_canvas 480 87
-    check "DESIGN lit" wait_for 5 lit 480 87
-    check "SOUND dark" not_lit 228 87
-    shot page-design
+    # Every page button lights its page (sampled just inside the button's left edge).
+    pages=(SOUND ARP-MOTION DESIGN MOD-ENV EFFECTS MELODY-LAB BROWSER)
+    for i in 6 5 4 3 1 0 2; do
+        x=$((220 + 126 * i + 8))
+        click_canvas $((x + 40)) 87
+        check "${pages[i]} lit" wait_for 5 lit $x 87
+        shot "page-${pages[i]}"
+    done
+    check "SOUND dark on DESIGN" not_lit 228 87
 
     check "level meter at rest" meter_quiet
     xdotool mousemove $(at 520 830) mousedown 1
@@ -224,14 +249,24 @@ for format in "${formats[@]}"; do
     check "window closes" wait_for 10 no_plugin_window
     check "Ardour alive after closing the window" ardour_alive
     shot closed
-    # Ardour hides a closed plug-in window and keeps its view: the editor comes back as it was
-    # left, on the DESIGN page.
+    # Ardour hides a closed VST3 window and keeps its view: the editor comes back as it was
+    # left, on the DESIGN page. A closed LV2 UI is destroyed: a new editor opens on SOUND.
     check reopen open_editor
     sleep 1
     editor_geometry
     say "reopened at $EW x $EH"
-    check "reopened editor still on DESIGN" lit 480 87
+    if [ "$format" = VST3 ]; then
+        check "reopened editor still on DESIGN" lit 480 87
+    else
+        check "reopened editor new, on SOUND" lit 228 87
+    fi
     shot reopen
+
+    xdotool windowsize "$pwin" 1000 $((880 + toolbar))
+    sleep 2
+    editor_geometry
+    say "a 1000 x $((880 + toolbar)) window holds an editor of $EW x $EH"
+    shot resize-1000
 
     # Session > Close (the fourth item of the Session menu) with the editor open. The plug-in
     # window stays above Ardour's main window, so it is moved off the menu bar first.
