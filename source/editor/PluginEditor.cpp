@@ -21,6 +21,7 @@ const Rectangle<int> panicArea { 988, 105, 108, 34 };
 const Rectangle<int> statusArea { 24, 139, 1072, 14 };
 const Rectangle<int> melodyOnArea { 566, 490, 154, 25 };
 const Rectangle<int> keyboardArea { 24, 779, 1072, 65 };
+const Rectangle<int> panelArea { 24, 153, 1072, 539 }; // the Melody Lab panel and the preset browser
 
 // The page buttons, left to right from x 220, 126 apart.
 constexpr EditorPage pageOrder[] { EditorPage::sound,   EditorPage::movement,  EditorPage::design, EditorPage::modEnv,
@@ -105,6 +106,9 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
                &previousButton,  &nextButton,    &panicButton,     &keyboard,        &soundButton, &movementButton, &designButton,
                &melodyLabButton, &browserButton, &savePatchButton, &loadPatchButton, &statusLine };
     // The Melody Lab panel and the preset browser join the list here, after the status line.
+    melodyPanel.setComponentID (melodyPanelId);
+    addChildComponent (melodyPanel);
+    scaled.push_back (&melodyPanel);
     controls->collectScaled (scaled);
 
     setResizable (true, true);
@@ -171,6 +175,8 @@ void KelvaneEditor::showPage (EditorPage shown)
     for (auto p : pageOrder)
         pageButton (p)->setToggleState (p == page, juce::dontSendNotification);
     // The Melody Lab panel and the preset browser refresh here, before the layout.
+    if (page == EditorPage::melodyLab)
+        melodyPanel.refresh();
     resized();
     repaint();
 }
@@ -198,6 +204,7 @@ void KelvaneEditor::layoutFrame()
     for (int i = 0; i < (int) std::size (pageOrder); ++i)
         pageButton (pageOrder[i])->setBounds (pageButtonArea (i));
     waveEditor.setBounds (WaveEditor::canvasBounds());
+    melodyPanel.setBounds (panelArea);
 }
 
 void KelvaneEditor::resized()
@@ -208,6 +215,7 @@ void KelvaneEditor::resized()
     layoutFrame();
     waveEditor.setVisible (onParameterPage());
     melodyOnToggle.setVisible (page == EditorPage::sound);
+    melodyPanel.setVisible (page == EditorPage::melodyLab);
     controls->layout (page);
 
     const auto transform = juce::AffineTransform::scale ((float) scale);
