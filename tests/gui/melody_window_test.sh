@@ -33,8 +33,10 @@ wait_for 5 other_region $((px + 54)) $((py + 211)) 998 210 "$grid_before" || fai
 click_button "SAVE MIDI"
 find_dialog() { dialog=$(xdotool search --onlyvisible --name '^Save MIDI$' 2> /dev/null | head -1) && [ -n "$dialog" ]; }
 wait_for 10 find_dialog || fail "no Save MIDI dialog"
-xdotool windowfocus --sync "$dialog" || true
-sleep 0.3
+# Its file name box lies across the dialog just above the Cancel / Save row.
+eval "$(xdotool getwindowgeometry --shell "$dialog" | sed 's/^/DIALOG_/')"
+xdotool mousemove $((DIALOG_X + DIALOG_WIDTH / 2)) $((DIALOG_Y + DIALOG_HEIGHT - 63)) click 1
+sleep 0.2
 xdotool key ctrl+a
 xdotool type --delay 10 "$work/phrase"
 xdotool key Return
@@ -69,7 +71,10 @@ def note_ons(path):
     while p < end:
         tick += number()
         if data[p] == 0xFF:
-            p += 2; p += number(); continue
+            p += 2
+            size = number()  # moves p past the length first
+            p += size
+            continue
         if data[p] >= 0x80:
             status = data[p]; p += 1
         size = 1 if status & 0xF0 in (0xC0, 0xD0) else 2
@@ -81,11 +86,14 @@ def note_ons(path):
 
 phrase = json.load(open(sys.argv[1]))["melody"]
 expected = json.load(open(sys.argv[2]))
-expected["steps"][4].update(degree=8, rest=False)  # the grid click
-checks = [(phrase == expected, "phrase in the saved state differs from seed 12345 mutated with 12346 plus the click:\n%s\n%s" % (phrase, expected))]
+expected["steps"][4].update(degree=8, rest=False)  # the grid click: degree 8 of C natural minor from C3
+expected["chords"][4] = [62]
+differing = [key for key in expected if phrase.get(key) != expected[key]]
+steps = [i for i, (a, b) in enumerate(zip(phrase["steps"], expected["steps"])) if a != b]
+checks = [(not differing, "saved phrase differs from seed 12345 mutated with 12346 plus the click in %s (steps %s)" % (differing, steps))]
 
 notes, reference = note_ons(sys.argv[3]), note_ons(sys.argv[4])
-reference = [(t, 62 if t == 4 * 240 else n) for t, n in reference]  # degree 8 of C natural minor from C3
+reference = [(t, 62 if t == 4 * 240 else n) for t, n in reference]  # step 5, a sixteenth of 960 ticks per quarter
 checks.append((notes == reference, "saved MIDI notes %s, expected %s" % (notes, reference)))
 failed = [why for ok, why in checks if not ok]
 for why in failed:
