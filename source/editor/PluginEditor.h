@@ -11,6 +11,7 @@
 #include "editor/CaveLook.h"
 #include "editor/EditorPage.h"
 #include "editor/ParameterControls.h"
+#include "editor/PresetBrowser.h"
 #include "editor/PreviewCards.h"
 #include "editor/WaveEditor.h"
 #include "shell/PluginProcessor.h"
@@ -92,7 +93,7 @@ private:
     juce::ToggleButton melodyOnToggle { "MELODY ON" };
     // The Melody Lab panel goes here, in the canvas area `panelArea` on its own page.
     juce::TextButton browserButton { "BROWSER" };
-    // The preset browser goes here, in the same area on the BROWSER page.
+    PresetBrowser browser { processor }; // in the same area on the BROWSER page
     juce::TextButton savePatchButton { "SAVE PATCH" }, loadPatchButton { "LOAD PATCH" };
     juce::Label statusLine;
     std::unique_ptr<juce::FileChooser> chooser;
