@@ -21,7 +21,7 @@ const Rectangle<int> panicArea { 988, 105, 108, 34 };
 const Rectangle<int> statusArea { 24, 139, 1072, 14 };
 const Rectangle<int> melodyOnArea { 566, 490, 154, 25 };
 const Rectangle<int> keyboardArea { 24, 779, 1072, 65 };
-const Rectangle<int> panelArea { 24, 153, 1072, 539 }; // the Melody Lab panel, the preset browser
+const Rectangle<int> panelArea { 24, 153, 1072, 539 }; // the Melody Lab panel and the preset browser
 
 // The page buttons, left to right from x 220, 126 apart.
 constexpr EditorPage pageOrder[] { EditorPage::sound,   EditorPage::movement,  EditorPage::design, EditorPage::modEnv,
@@ -106,6 +106,9 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
                &previousButton,  &nextButton,    &panicButton,     &keyboard,        &soundButton, &movementButton, &designButton,
                &melodyLabButton, &browserButton, &savePatchButton, &loadPatchButton, &statusLine };
     // The Melody Lab panel and the preset browser join the list here, after the status line.
+    melodyPanel.setComponentID (melodyPanelId);
+    addChildComponent (melodyPanel);
+    scaled.push_back (&melodyPanel);
     addChildComponent (browser);
     scaled.push_back (&browser);
     controls->collectScaled (scaled);
@@ -174,6 +177,8 @@ void KelvaneEditor::showPage (EditorPage shown)
     for (auto p : pageOrder)
         pageButton (p)->setToggleState (p == page, juce::dontSendNotification);
     // The Melody Lab panel and the preset browser refresh here, before the layout.
+    if (page == EditorPage::melodyLab)
+        melodyPanel.refresh();
     if (page == EditorPage::browser)
         browser.refresh();
     resized();
@@ -203,6 +208,7 @@ void KelvaneEditor::layoutFrame()
     for (int i = 0; i < (int) std::size (pageOrder); ++i)
         pageButton (pageOrder[i])->setBounds (pageButtonArea (i));
     waveEditor.setBounds (WaveEditor::canvasBounds());
+    melodyPanel.setBounds (panelArea);
     browser.setBounds (panelArea);
 }
 
@@ -214,6 +220,7 @@ void KelvaneEditor::resized()
     layoutFrame();
     waveEditor.setVisible (onParameterPage());
     melodyOnToggle.setVisible (page == EditorPage::sound);
+    melodyPanel.setVisible (page == EditorPage::melodyLab);
     browser.setVisible (page == EditorPage::browser);
     controls->layout (page);
 
