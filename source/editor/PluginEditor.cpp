@@ -109,6 +109,8 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
     melodyPanel.setComponentID (melodyPanelId);
     addChildComponent (melodyPanel);
     scaled.push_back (&melodyPanel);
+    addChildComponent (browser);
+    scaled.push_back (&browser);
     controls->collectScaled (scaled);
 
     setResizable (true, true);
@@ -177,6 +179,8 @@ void KelvaneEditor::showPage (EditorPage shown)
     // The Melody Lab panel and the preset browser refresh here, before the layout.
     if (page == EditorPage::melodyLab)
         melodyPanel.refresh();
+    if (page == EditorPage::browser)
+        browser.refresh();
     resized();
     repaint();
 }
@@ -205,6 +209,7 @@ void KelvaneEditor::layoutFrame()
         pageButton (pageOrder[i])->setBounds (pageButtonArea (i));
     waveEditor.setBounds (WaveEditor::canvasBounds());
     melodyPanel.setBounds (panelArea);
+    browser.setBounds (panelArea);
 }
 
 void KelvaneEditor::resized()
@@ -216,6 +221,7 @@ void KelvaneEditor::resized()
     waveEditor.setVisible (onParameterPage());
     melodyOnToggle.setVisible (page == EditorPage::sound);
     melodyPanel.setVisible (page == EditorPage::melodyLab);
+    browser.setVisible (page == EditorPage::browser);
     controls->layout (page);
 
     const auto transform = juce::AffineTransform::scale ((float) scale);
@@ -262,7 +268,7 @@ void KelvaneEditor::refreshPresets()
     const int category = categoryBox.getSelectedId();
     const auto& bank = kv::presets();
     for (int p = 0; p < kv::numPresets; ++p)
-        if (category == frame::allSoundsId || category == frame::categoryIdOf (p))
+        if (frame::inCategory (category, p))
             presetBox.addItem (juce::String (p + 1).paddedLeft ('0', 3) + "  /  " + bank[(size_t) p].name, p + 1);
     presetBox.setSelectedId (processor.currentProgram + 1, juce::dontSendNotification);
 }
@@ -291,8 +297,11 @@ void KelvaneEditor::timerCallback()
         if (category != frame::allSoundsId && category != frame::categoryIdOf (program))
             categoryBox.setSelectedId (frame::categoryIdOf (program), juce::dontSendNotification);
         refreshPresets();
-        // The preset browser refreshes here while its page shows.
     }
+    // The preset browser refreshes while its page shows, also after the frame's own
+    // program changes (arrows, preset and category boxes), which `lastProgram` skips.
+    if (page == EditorPage::browser && browser.getShownProgram() != program)
+        browser.refresh();
     repaint();
 }
 

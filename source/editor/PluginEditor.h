@@ -12,6 +12,7 @@
 #include "editor/EditorPage.h"
 #include "editor/MelodyPanel.h"
 #include "editor/ParameterControls.h"
+#include "editor/PresetBrowser.h"
 #include "editor/PreviewCards.h"
 #include "editor/WaveEditor.h"
 #include "shell/PluginProcessor.h"
@@ -95,7 +96,7 @@ private:
     // The Melody Lab panel goes here, in the canvas area `panelArea` on its own page.
     MelodyPanel melodyPanel { processor };
     juce::TextButton browserButton { "BROWSER" };
-    // The preset browser goes here, in the same area on the BROWSER page.
+    PresetBrowser browser { processor }; // in the same area on the BROWSER page
     juce::TextButton savePatchButton { "SAVE PATCH" }, loadPatchButton { "LOAD PATCH" };
     juce::Label statusLine;
     std::unique_ptr<juce::FileChooser> chooser;

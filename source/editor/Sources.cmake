@@ -10,6 +10,9 @@ set(KELVANE_EDITOR_SOURCES
     source/editor/MidiDragButton.cpp
     source/editor/ParameterControls.cpp
     source/editor/PluginEditor.cpp
+    source/editor/PresetBrowser.cpp
+    source/editor/PresetBrowserPaint.cpp
+    source/editor/PresetSearch.cpp
     source/editor/PreviewCards.cpp
     source/editor/ReadableSlider.cpp
     source/editor/WaveEditor.cpp
