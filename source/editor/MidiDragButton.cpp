@@ -9,7 +9,8 @@ void MidiDragButton::mouseDown (const juce::MouseEvent& e)
 void MidiDragButton::mouseDrag (const juce::MouseEvent& e)
 {
     juce::TextButton::mouseDrag (e);
-    if (dragStarted || e.getDistanceFromDragStart() < dragDistance)
+    // Screen pixels: the button itself is drawn scaled with the editor's canvas.
+    if (dragStarted || e.getScreenPosition().getDistanceFrom (e.getMouseDownScreenPosition()) < dragDistance)
         return;
     dragStarted = true;
     if (onDragOut)

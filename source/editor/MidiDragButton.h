@@ -1,7 +1,7 @@
 #pragma once
 // MidiDragButton: a text button that starts an export-and-drag instead of clicking.
-// A press clears `dragStarted`; the first time a drag reaches 6 pixels from the press
-// point the flag is set and `onDragOut` is called, once per press. A plain click does
+// A press clears `dragStarted`; the first time a drag reaches 6 screen pixels from the
+// press point the flag is set and `onDragOut` is called, once per press. A plain click does
 // nothing (no `onClick` is set).
 
 #include <juce_gui_basics/juce_gui_basics.h>
