@@ -36,8 +36,11 @@ void MelodyPanel::saveMidi()
 {
     if (chooser != nullptr)
         return;
-    const auto start = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                           .getChildFile (juce::String (baseName (factorySource (exportBox))) + ".mid");
+    // A fresh account may have no Documents folder; a chooser opened there could not save.
+    auto folder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (! folder.isDirectory())
+        folder = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    const auto start = folder.getChildFile (juce::String (baseName (factorySource (exportBox))) + ".mid");
     chooser = std::make_unique<juce::FileChooser> ("Save MIDI", start, "*.mid", true);
     const int mode = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles |
                      juce::FileBrowserComponent::warnAboutOverwriting;
