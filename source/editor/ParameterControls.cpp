@@ -117,6 +117,18 @@ void ParameterControls::createControl (int index, juce::AudioProcessorValueTreeS
     knob.updateText();
 }
 
+void ParameterControls::showCurrentValues()
+{
+    for (size_t i = 0; i < kv::specs.size(); ++i)
+    {
+        const float value = processor.parameters.getRawParameterValue (kv::specs[i].id)->load();
+        if (knobs[i] != nullptr)
+            knobs[i]->setValue (value, juce::dontSendNotification);
+        if (combos[i] != nullptr)
+            combos[i]->setSelectedId (juce::roundToInt (value) + 1, juce::dontSendNotification);
+    }
+}
+
 void ParameterControls::applyFixedChanges()
 {
     for (const auto& tip : knobTips)
