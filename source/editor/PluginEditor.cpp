@@ -107,6 +107,16 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
     // The Melody Lab panel and the preset browser join the list here, after the status line.
     controls->collectScaled (scaled);
 
+    // Everything but the knobs, the macro sliders and the pages' own panels draws from the
+    // static layer; waveEditor draws nothing.
+    std::vector<juce::Component*> baked { &melodyOnToggle,  &modButton,       &effectsButton, &sizeBox,         &categoryBox,
+                                          &presetBox,       &previousButton,  &nextButton,    &panicButton,     &keyboard,
+                                          &soundButton,     &movementButton,  &designButton,  &melodyLabButton, &browserButton,
+                                          &savePatchButton, &loadPatchButton, &statusLine };
+    controls->collectStatic (baked);
+    for (auto* c : baked)
+        staticLayer.bake (*c);
+
     setResizable (true, true);
     setResizeLimits (juce::roundToInt (frame::canvasWidth * frame::minScale), juce::roundToInt (frame::canvasHeight * frame::minScale),
                      juce::roundToInt (frame::canvasWidth * frame::maxScale), juce::roundToInt (frame::canvasHeight * frame::maxScale));
@@ -205,6 +215,7 @@ void KelvaneEditor::resized()
     if (controls == nullptr)
         return; // still under construction
     scale = frame::scaleFor (getWidth(), getHeight());
+    staticLayer.invalidateAll();
     layoutFrame();
     waveEditor.setVisible (onParameterPage());
     melodyOnToggle.setVisible (page == EditorPage::sound);

@@ -12,6 +12,7 @@
 #include "editor/EditorPage.h"
 #include "editor/ParameterControls.h"
 #include "editor/PreviewCards.h"
+#include "editor/StaticLayer.h"
 #include "editor/WaveEditor.h"
 #include "shell/PluginProcessor.h"
 
@@ -71,6 +72,8 @@ private:
     void sizeChosen();
     void layoutFrame();
     void setPageButtons();
+    void noteChangedPixels();
+    void paintFrameAndPage (juce::Graphics&) const;
     void fillBackground (juce::Graphics&) const;
     void paintHeader (juce::Graphics&) const;
     void paintFooter (juce::Graphics&) const;
@@ -79,6 +82,8 @@ private:
 
     KelvaneProcessor& processor;
     CaveLook look;
+    // Declared before every child, so it outlives them all.
+    StaticLayer staticLayer { *this };
     juce::TooltipWindow tooltipWindow { this, 650 };
     WaveEditor waveEditor;
     WaveScan waveScan { processor.parameters };
@@ -103,6 +108,8 @@ private:
     PreviewCards previewCards { processor.parameters };
     std::unique_ptr<ParameterControls> controls;
     float levelMeter = 0.0f;
+    float paintedLevel = -1.0f;             // the meter level the static layer shows
+    PreviewCards::Inputs paintedPreview {}; // the preview inputs the static layer shows
     int lastProgram = -1;
     double scale = 1.0;
 

@@ -8,6 +8,7 @@ set(KELVANE_EDITOR_SOURCES
     source/editor/PluginEditor.cpp
     source/editor/PreviewCards.cpp
     source/editor/ReadableSlider.cpp
+    source/editor/StaticLayer.cpp
     source/editor/WaveEditor.cpp
     source/editor/WaveScan.cpp
 )
