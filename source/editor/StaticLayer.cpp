@@ -1,7 +1,11 @@
 #include "editor/StaticLayer.h"
 
+#include <utility>
+
 namespace
 {
+constexpr int clipMargin = 2;
+
 // A child's area in its parent, one pixel wider all round for anti-aliased edges.
 juce::Rectangle<int> areaInParent (const juce::Component& child)
 {
@@ -130,10 +134,27 @@ void StaticLayer::draw (juce::Graphics& g, const std::function<void (juce::Graph
     }
     if (! stale.isEmpty())
     {
-        juce::Graphics layer (image);
-        if (layer.reduceClipRegion (stale))
-            paintAll (layer);
-        stale.clear();
+        // Painting may mark areas stale again; those wait for the next paint.
+        auto areas = std::exchange (stale, {});
+        areas.consolidate();
+        for (const auto& area : areas)
+        {
+            // Where a clip cuts a shape, the clip's last column and row can come out partly
+            // covered. So each area is drawn under a clip with a margin, and the margin's
+            // previous pixels are put back afterwards: only the area itself changes.
+            const auto padded = area.expanded (clipMargin).getIntersection (size);
+            juce::RectangleList<int> margin (padded);
+            margin.subtract (area);
+            const auto kept = margin.isEmpty() ? juce::Image() : image.getClippedImage (padded).createCopy();
+            juce::Graphics layer (image);
+            {
+                juce::Graphics::ScopedSaveState clipped (layer);
+                if (layer.reduceClipRegion (padded))
+                    paintAll (layer);
+            }
+            if (kept.isValid() && layer.reduceClipRegion (margin))
+                layer.drawImageAt (kept, padded.getX(), padded.getY());
+        }
     }
     g.drawImageAt (image, 0, 0);
 }
