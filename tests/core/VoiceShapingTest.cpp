@@ -1,10 +1,11 @@
-#include "engine/Drive.h"
 #include "VoiceRig.h"
+#include "engine/Drive.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/VoicePan.h"
 
@@ -15,15 +16,9 @@ TEST (Drive, ShapesByMode)
         int mode;
         float in, out;
     } cases[] {
-        { 0, 0.5f, std::tanh (0.5f) },
-        { 0, -20.0f, -1.0f },
-        { 1, 0.3f * 6.0f, 1.0f }, // "Hard" at drive 1: gain 6, then the clip
-        { 1, -3.0f, -1.0f },
-        { 1, 0.4f, 0.4f },
-        { 2, 1.5f, 0.5f },        // the fold mirrors around 1
-        { 2, -1.5f, -0.5f },
-        { 2, 2.5f, -0.5f },
-        { 2, 0.25f, 0.25f },
+        { 0, 0.5f, std::tanh (0.5f) }, { 0, -20.0f, -1.0f }, { 1, 0.3f * 6.0f, 1.0f }, // "Hard" at drive 1: gain 6, then the clip
+        { 1, -3.0f, -1.0f },           { 1, 0.4f, 0.4f },    { 2, 1.5f, 0.5f },        // the fold mirrors around 1
+        { 2, -1.5f, -0.5f },           { 2, 2.5f, -0.5f },   { 2, 0.25f, 0.25f },
         { 7, 0.5f, std::tanh (0.5f) }, // unknown shapes are soft
     };
     for (const auto& c : cases)
@@ -36,10 +31,11 @@ TEST (Comb, DelayIsOnePeriodWithinTheRing)
     EXPECT_EQ (kv::combDelay (48000.0, 8.0), 2046);
     EXPECT_EQ (kv::combDelay (48000.0, 30000.0), 2);
 
-    auto v = std::make_unique<kv::Voice>();
+    std::vector<float> ring (kv::Voice::combLength);
+    uint64_t write = 0;
     float out[300] {};
     for (int i = 0; i < 300; ++i)
-        out[i] = kv::runComb (*v, i == 0 ? 1.0f : 0.0f, 0.7f, 109);
+        out[i] = kv::runComb (ring.data(), write, i == 0 ? 1.0f : 0.0f, 0.7f, 109);
     EXPECT_EQ (out[0], 1.0f);
     EXPECT_EQ (out[108], 0.0f);
     EXPECT_FLOAT_EQ (out[109], 0.7f * std::tanh (1.0f));
@@ -63,9 +59,9 @@ TEST (Pan, SumIsLimitedSoTheFarSideKeepsATenth)
         float panSum, side, left, right;
     } cases[] {
         { 0.0f, 0.0f, 1.0f, 1.0f },
-        { 2.0f, 0.0f, 0.1f, 1.9f },   // 1.6 held at 0.9
+        { 2.0f, 0.0f, 0.1f, 1.9f }, // 1.6 held at 0.9
         { -0.5f, 0.0f, 1.4f, 0.6f },
-        { 0.0f, 2.0f, 0.7f, 1.3f },   // the side signal at 0.15
+        { 0.0f, 2.0f, 0.7f, 1.3f }, // the side signal at 0.15
     };
     for (const auto& c : cases)
     {
