@@ -51,10 +51,22 @@ template <typename T> KV_LANE_INLINE auto toFloat (T x) noexcept
 
 template <typename T> KV_LANE_INLINE auto toDouble (T x) noexcept
 {
-    if constexpr (std::is_floating_point_v<T>)
+    if constexpr (std::is_arithmetic_v<T>)
         return (double) x;
     else
         return __builtin_convertvector(x, typename Lanes<sizeof (T) / sizeof (float)>::Doubles);
+}
+
+// Whole part toward zero as int lanes (an int for one voice), as (int) x gives.
+template <typename T> KV_LANE_INLINE auto truncate (T x) noexcept
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return (int) x;
+    else
+    {
+        using Floats = typename Lanes<sizeof (T) / sizeof (double)>::Floats;
+        return __builtin_convertvector(x, decltype (Floats {} < Floats {}));
+    }
 }
 
 template <typename T> KV_LANE_INLINE T constant (double x) noexcept

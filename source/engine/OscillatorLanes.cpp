@@ -14,8 +14,6 @@ namespace kv
 {
 namespace
 {
-using lanes::get;
-using lanes::set;
 using lanes::toDouble;
 using lanes::toFloat;
 using osc::classicShape;
@@ -62,24 +60,41 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         Floats spectralValue {};
         if (spectral)
         {
+            // Sample index and fraction side by side; only the table reads go voice by voice.
             const Doubles read = wrap (in.fm ? p1 + fmIndex / osc::twoPi : p1) * (double) SpectralTable::size;
-            lanes::forEachBit (active, [&] (int i) {
-                point.level = SpectralTable::bandLevel (get (t1, i));
-                point.index = (int) get (read, i);
-                point.sampleFrac = (float) (get (read, i) - point.index);
-                if (point.index >= SpectralTable::size) // a phase that rounds up to exactly 1
+            auto index = lanes::truncate (read);
+            Floats fraction = toFloat (read - lanes::toDouble (index));
+            if constexpr (N == 1)
+            {
+                if (index >= SpectralTable::size) // a phase that rounds up to exactly 1
                 {
-                    point.index = 0;
-                    point.sampleFrac = 0.0f;
+                    index = 0;
+                    fraction = 0.0f;
                 }
+            }
+            else
+            {
+                const auto past = index >= SpectralTable::size;
+                index = index & ~past;
+                fraction = past ? Floats {} : fraction;
+            }
+            int indices[N];
+            float fractions[N], values[N] {};
+            lanes::store (indices, index);
+            lanes::store (fractions, fraction);
+            lanes::forEachBit (active, [&] (int i) {
+                point.level = L.bandLevel[j][base + i];
+                point.index = indices[i];
+                point.sampleFrac = fractions[i];
                 float value = readSpectralFamily (in.family, point);
                 if (in.familyFade < 1.0f)
                 {
                     const float previous = readSpectralFamily (in.previousFamily, point);
                     value = previous + (value - previous) * in.familyFade;
                 }
-                set (spectralValue, i, value);
+                values[i] = value;
             });
+            spectralValue = load<Floats> (values);
         }
 
         Floats classicValue {};
@@ -129,6 +144,11 @@ KV_LANE_CLONES void renderFour (VoiceLanes& L, int base, unsigned active, const 
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
+    {
+        renderGroup<1> (L, __builtin_ctz (active), 1u, in, noise, source, side);
+        return;
+    }
     lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             renderGroup<1> (L, base, bits, in, noise, source, side);

@@ -12,10 +12,10 @@
 
 namespace kv
 {
-// Advances the oscillators of the voices whose bits are set in `active` by one sample.
-// Arrays are indexed by voice: noise[i] is voice i's draw from the shared generator
-// (drawn by the caller in voice order; read for every voice of a group, so set all
-// sixteen); source[i] and side[i] receive its source and unison side signal.
+// Advances the oscillators of the voices whose bits are set in `active` (at least one) by
+// one sample. Arrays are indexed by voice: noise[i] is voice i's draw from the shared
+// generator (drawn by the caller in voice order; read for every voice of a group, so set
+// all sixteen); source[i] and side[i] receive its source and unison side signal.
 void renderOscillatorLanes (VoiceLanes& lanes, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept;
 } // namespace kv

@@ -15,6 +15,7 @@ void VoiceLanes::clear (int i) noexcept
         osc2Phase[j][i] = osc2Start[j];
         osc1Step[j][i] = 0.0;
         osc2Step[j][i] = 0.0;
+        bandLevel[j][i] = 0;
     }
     subPhase[i] = 0.0;
     subStep[i] = 0.0;

@@ -18,8 +18,8 @@ struct FilterSettings
 };
 
 // Filters the sources (main path) and side signals of the voices whose bits are set in
-// `active` in place, the voices side by side; arrays are indexed by voice (read for every
-// voice of a group, so set all sixteen). Each voice's coefficients are its own filterG /
-// filterH lanes.
+// `active` (at least one) in place, the voices side by side; arrays are indexed by voice
+// (read for every voice of a group, so set all sixteen). Each voice's coefficients are its
+// own filterG / filterH lanes.
 void filterVoiceLanes (VoiceLanes& lanes, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept;
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
+#include "engine/SpectralTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,10 @@ namespace
 // Oscillator 2 interval above oscillator 1, as an exponent of 2, by `osc2` mode.
 // "Dual" and "FM" sit 7 cents above.
 constexpr double osc2Exponent[] { 0.07 / 12.0, 1.0, 7.0 / 12.0, 0.07 / 12.0 };
+
+// The same intervals as frequency ratios, formed once when the library loads.
+const double osc2Ratio[] { std::pow (2.0, osc2Exponent[0]), std::pow (2.0, osc2Exponent[1]), std::pow (2.0, osc2Exponent[2]),
+                           std::pow (2.0, osc2Exponent[3]) };
 
 constexpr double unisonSpread = 0.35; // semitones per unit of detune, each side
 } // namespace
@@ -26,18 +31,19 @@ void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
     lanes.subStep[i] = v.frequency / (2.0 * in.sampleRate); // an octave below
 
     const int mode = std::clamp (in.osc2, 0, 3);
-    const double ratio = std::pow (2.0, osc2Exponent[mode]);
+    const double ratio = osc2Ratio[mode];
     for (int j = 0; j < in.copies; ++j)
     {
         const double offset = in.copies == 3 ? (j - 1) * (double) in.detune * unisonSpread : 0.0;
         lanes.osc1Step[j][i] = std::min (v.frequency * std::pow (2.0, offset / 12.0) / in.sampleRate, maxPhaseStep);
         lanes.osc2Step[j][i] = std::min (lanes.osc1Step[j][i] * ratio, maxPhaseStep);
+        lanes.bandLevel[j][i] = SpectralTable::bandLevel (lanes.osc1Step[j][i]);
     }
 }
 
 OscillatorOutput renderOscillators (VoiceBank& bank, int i, const OscillatorInputs& in, uint32_t& randomState) noexcept
 {
-    float noise[VoiceBank::size] {}, source[VoiceBank::size], side[VoiceBank::size];
+    float noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size]; // only [i] is read
     noise[i] = osc::whiteNoise (randomState);
     renderOscillatorLanes (bank.lanes(), 1u << i, in, noise, source, side);
     return { source[i], side[i] };

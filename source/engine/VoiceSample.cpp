@@ -66,7 +66,7 @@ void finishVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, float y, fl
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
 {
     const float gain = beginVoiceSample (bank, i, f);
-    float noise[VoiceBank::size] {}, source[VoiceBank::size], side[VoiceBank::size];
+    float noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size]; // only [i] is read
     noise[i] = osc::whiteNoise (randomState);
     renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
     filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
