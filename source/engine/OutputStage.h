@@ -63,8 +63,9 @@ public:
             }
         }
 
-        left = tanhFast (left * gainSmooth * gainDrive);
-        right = tanhFast (right * gainSmooth * gainDrive);
+        const auto shaped = tanhLanes (lanes::Lanes<4>::Floats { left * gainSmooth * gainDrive, right * gainSmooth * gainDrive, 0.0f, 0.0f });
+        left = shaped[0];
+        right = shaped[1];
 
         widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)

@@ -52,8 +52,9 @@ public:
         }
 
         const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-        lineA[(size_t) indexA] = flushTiny (tanhFast (decay * b + left));
-        lineB[(size_t) indexB] = flushTiny (tanhFast (decay * a + right));
+        const auto fed = tanhLanes (lanes::Lanes<4>::Floats { decay * b + left, decay * a + right, 0.0f, 0.0f });
+        lineA[(size_t) indexA] = flushTiny (fed[0]);
+        lineB[(size_t) indexB] = flushTiny (fed[1]);
         indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
         indexB = indexB + 1 == lengthB ? 0 : indexB + 1;
         outA = a;
@@ -114,11 +115,14 @@ public:
         }
 
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
+        lanes::Lanes<numLines>::Floats fed;
+        for (int k = 0; k < numLines; ++k)
+            fed[k] = 0.5f * ((k % 2 == 0) ? left : right) + (m - t[k]) * decay;
+        fed = tanhLanes (fed); // the four lines saturate side by side
         for (int k = 0; k < numLines; ++k)
         {
             const auto kk = (size_t) k;
-            const float input = (k % 2 == 0) ? left : right;
-            lines[kk][(size_t) writes[kk]] = flushTiny (tanhFast (0.5f * input + (m - t[k]) * decay));
+            lines[kk][(size_t) writes[kk]] = flushTiny (fed[k]);
             writes[kk] = writes[kk] + 1 == lengths[kk] ? 0 : writes[kk] + 1;
         }
 
