@@ -39,12 +39,9 @@ TEST (OutputStage, CutsEngageOnlyAwayFromTheirDefaults)
         double expectedRatio; // against both cuts off: the one-pole responses at that frequency
     };
     const Case cases[] = {
-        { "defaults leave 5 Hz alone", 20.0f, 20000.0f, 5.0, 1.0 },
-        { "21 Hz low cut engages", 21.0f, 20000.0f, 5.0, 0.2313 },
-        { "200 Hz low cut on 50 Hz", 200.0f, 20000.0f, 50.0, 0.2394 },
-        { "200 Hz low cut passes 5 kHz", 200.0f, 20000.0f, 5000.0, 0.9862 },
-        { "1 kHz high cut on 8 kHz", 20.0f, 1000.0f, 8000.0, 0.1299 },
-        { "1 kHz high cut passes 100 Hz", 20.0f, 1000.0f, 100.0, 0.9950 },
+        { "defaults leave 5 Hz alone", 20.0f, 20000.0f, 5.0, 1.0 },    { "21 Hz low cut engages", 21.0f, 20000.0f, 5.0, 0.2313 },
+        { "200 Hz low cut on 50 Hz", 200.0f, 20000.0f, 50.0, 0.2394 }, { "200 Hz low cut passes 5 kHz", 200.0f, 20000.0f, 5000.0, 0.9862 },
+        { "1 kHz high cut on 8 kHz", 20.0f, 1000.0f, 8000.0, 0.1299 }, { "1 kHz high cut passes 100 Hz", 20.0f, 1000.0f, 100.0, 0.9950 },
     };
     for (const auto& c : cases)
     {

@@ -1,5 +1,5 @@
-#include "engine/Drive.h"
 #include "VoiceRig.h"
+#include "engine/Drive.h"
 
 #include <gtest/gtest.h>
 
@@ -15,15 +15,9 @@ TEST (Drive, ShapesByMode)
         int mode;
         float in, out;
     } cases[] {
-        { 0, 0.5f, std::tanh (0.5f) },
-        { 0, -20.0f, -1.0f },
-        { 1, 0.3f * 6.0f, 1.0f }, // "Hard" at drive 1: gain 6, then the clip
-        { 1, -3.0f, -1.0f },
-        { 1, 0.4f, 0.4f },
-        { 2, 1.5f, 0.5f },        // the fold mirrors around 1
-        { 2, -1.5f, -0.5f },
-        { 2, 2.5f, -0.5f },
-        { 2, 0.25f, 0.25f },
+        { 0, 0.5f, std::tanh (0.5f) }, { 0, -20.0f, -1.0f }, { 1, 0.3f * 6.0f, 1.0f }, // "Hard" at drive 1: gain 6, then the clip
+        { 1, -3.0f, -1.0f },           { 1, 0.4f, 0.4f },    { 2, 1.5f, 0.5f },        // the fold mirrors around 1
+        { 2, -1.5f, -0.5f },           { 2, 2.5f, -0.5f },   { 2, 0.25f, 0.25f },
         { 7, 0.5f, std::tanh (0.5f) }, // unknown shapes are soft
     };
     for (const auto& c : cases)
@@ -63,9 +57,9 @@ TEST (Pan, SumIsLimitedSoTheFarSideKeepsATenth)
         float panSum, side, left, right;
     } cases[] {
         { 0.0f, 0.0f, 1.0f, 1.0f },
-        { 2.0f, 0.0f, 0.1f, 1.9f },   // 1.6 held at 0.9
+        { 2.0f, 0.0f, 0.1f, 1.9f }, // 1.6 held at 0.9
         { -0.5f, 0.0f, 1.4f, 0.6f },
-        { 0.0f, 2.0f, 0.7f, 1.3f },   // the side signal at 0.15
+        { 0.0f, 2.0f, 0.7f, 1.3f }, // the side signal at 0.15
     };
     for (const auto& c : cases)
     {
