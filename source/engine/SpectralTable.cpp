@@ -1,5 +1,7 @@
 #include "engine/SpectralTable.h"
 
+#include "engine/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -118,7 +120,9 @@ std::vector<double> harmonicSines()
 // the running sum taken when its top harmonic has been added. Harmonic by harmonic over
 // the whole cycle, so the sums run in vector lanes; every sample still adds its terms
 // in harmonic order.
-void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
+// Built for AVX2 as well (chosen when the library loads): four sums per instruction instead
+// of two, the same additions in the same order, so the same tables.
+KV_LANE_CLONES void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
 {
     double amplitude[highestHarmonic + 1] {};
     amplitude[1] = fundamentalOf (family, frame);
