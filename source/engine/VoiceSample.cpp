@@ -11,8 +11,9 @@
 
 namespace kv
 {
-float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
+float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
+    Voice& v = bank.record (i);
     // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
     // gain 0, so its draw from the shared noise generator keeps the order of draws.
     advanceEnvelope (v.ampEnv, f.amp);
@@ -35,14 +36,14 @@ float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
     {
         auto pitch = f.pitch;
         pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
-        updateVoicePitch (v, pitch);
+        updateVoicePitch (bank, i, pitch);
         v.combDelay = combDelay (f.sampleRate, v.frequency);
         const double octaves =
             f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
         const double fc = std::clamp ((double) f.cutoffSmooth * std::pow (2.0, octaves), 25.0, 0.4 * f.sampleRate);
         const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
-        v.filterG = c.g;
-        v.filterH = c.h;
+        bank.lanes().filterG[i] = c.g;
+        bank.lanes().filterH[i] = c.h;
     }
     // Wraps at a multiple of 16 long before the int would overflow on a held drone.
     if (++v.controlCounter == (1 << 30))
@@ -51,25 +52,24 @@ float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
     return gain;
 }
 
-void finishVoiceSample (Voice& v, const VoiceFrame& f, float y, float side, float gain, float& sumL, float& sumR) noexcept
+void finishVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, float y, float side, float gain, float& sumL, float& sumR) noexcept
 {
+    Voice& v = bank.record (i);
     if (f.comb > 0.0f)
-        y = runComb (v, y, f.comb, v.combDelay);
+        y = runComb (bank.comb (i), v.combWrite, y, f.comb, v.combDelay);
     y = shapeDrive (y * f.driveGain, f.driveMode);
 
     // Pan into the stereo sum; the side signal widens the unison copies.
     panIntoSum (y, side, gain, f.panSum, sumL, sumR);
 }
 
-void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
+void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
 {
-    const float gain = beginVoiceSample (v, f);
-    const float noise = osc::whiteNoise (randomState);
-    Voice* const voice = &v;
-    OscillatorOutput osc;
-    renderOscillatorLanes (&voice, 1, f.osc, &noise, &osc);
-    float y = osc.source, side = osc.side;
-    filterVoiceLanes (&voice, 1, &y, &side, f.filterSettings, f.damping);
-    finishVoiceSample (v, f, y, side, gain, sumL, sumR);
+    const float gain = beginVoiceSample (bank, i, f);
+    float noise[VoiceBank::size] {}, source[VoiceBank::size], side[VoiceBank::size];
+    noise[i] = osc::whiteNoise (randomState);
+    renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
+    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
+    finishVoiceSample (bank, i, f, source[i], side[i], gain, sumL, sumR);
 }
 } // namespace kv

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/VoicePan.h"
 
@@ -30,10 +31,11 @@ TEST (Comb, DelayIsOnePeriodWithinTheRing)
     EXPECT_EQ (kv::combDelay (48000.0, 8.0), 2046);
     EXPECT_EQ (kv::combDelay (48000.0, 30000.0), 2);
 
-    auto v = std::make_unique<kv::Voice>();
+    std::vector<float> ring (kv::Voice::combLength);
+    uint64_t write = 0;
     float out[300] {};
     for (int i = 0; i < 300; ++i)
-        out[i] = kv::runComb (*v, i == 0 ? 1.0f : 0.0f, 0.7f, 109);
+        out[i] = kv::runComb (ring.data(), write, i == 0 ? 1.0f : 0.0f, 0.7f, 109);
     EXPECT_EQ (out[0], 1.0f);
     EXPECT_EQ (out[108], 0.0f);
     EXPECT_FLOAT_EQ (out[109], 0.7f * std::tanh (1.0f));
