@@ -58,7 +58,7 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
         return;
     }
 
-    float gains[numVoices];
+    float gains[numVoices] {}; // read for every voice of a group
     float noise[numVoices] {};
     lanes::forEachBit (sounding, [&] (int i) {
         gains[i] = beginVoiceSample (voices, i, frame);
@@ -68,8 +68,11 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
     filterVoiceLanes (voices.lanes(), sounding, main, side, frame.filterSettings, frame.damping);
+    float left[numVoices], right[numVoices];
+    finishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
     lanes::forEachBit (sounding, [&] (int i) {
-        finishVoiceSample (voices, i, frame, main[i], side[i], gains[i], sumL, sumR);
+        sumL += left[i];
+        sumR += right[i];
         if (! voices.sounding (i))
             voices.idle (i);
     });

@@ -4,10 +4,14 @@
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
+#include "engine/Tanh.h"
 #include "engine/VoicePan.h"
 
 #include <algorithm>
 #include <cmath>
+
+// Vectors only pass between always-inlined functions here (see engine/Lanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kv
 {
@@ -52,24 +56,103 @@ float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
     return gain;
 }
 
-void finishVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, float y, float side, float gain, float& sumL, float& sumR) noexcept
+namespace
 {
-    Voice& v = bank.record (i);
-    if (f.comb > 0.0f)
-        y = runComb (bank.comb (i), v.combWrite, y, f.comb, v.combDelay);
-    y = shapeDrive (y * f.driveGain, f.driveMode);
+// The drive shapes side by side: the same operations as shapeDrive, lane by lane.
+template <typename F> KV_LANE_INLINE F driveLanes (F y, int mode) noexcept
+{
+    switch (mode)
+    {
+        case (int) DriveShape::hard:
+            return y < -1.0f ? F {} - 1.0f : (1.0f < y ? F {} + 1.0f : y);
+        case (int) DriveShape::fold:
+            for (int i = 0; i < (int) (sizeof (F) / sizeof (float)); ++i)
+                lanes::set (y, i, shapeDrive (lanes::get (y, i), mode));
+            return y;
+        default:
+            return tanhLanes (y);
+    }
+}
 
-    // Pan into the stereo sum; the side signal widens the unison copies.
-    panIntoSum (y, side, gain, f.panSum, sumL, sumR);
+// Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
+// share of the sums. Only the voices whose bit is set in `active` touch their comb rings.
+template <int N>
+KV_LANE_INLINE void finishGroup (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
+                                 const float* gain, float* left, float* right) noexcept
+{
+    using Floats = typename lanes::Lanes<N>::Floats;
+    using lanes::load;
+    constexpr uint64_t ringMask = Voice::combLength - 1;
+
+    Floats y = load<Floats> (main + base);
+    if (f.comb > 0.0f)
+    {
+        // Each voice's echo from its own ring; the feedback is shaped side by side.
+        float echoes[N] {}, fed[N];
+        lanes::forEachBit (active, [&] (int i) {
+            const Voice& v = bank.record (base + i);
+            echoes[i] = bank.comb (base + i)[(v.combWrite - (uint64_t) v.combDelay) & ringMask];
+        });
+        const Floats z = load<Floats> (echoes);
+        lanes::store (fed, tanhLanes (0.62f * z + y));
+        lanes::forEachBit (active, [&] (int i) {
+            Voice& v = bank.record (base + i);
+            bank.comb (base + i)[v.combWrite & ringMask] = fed[i];
+            v.combWrite = (v.combWrite + 1) & ringMask;
+        });
+        y = y + f.comb * z;
+    }
+    y = driveLanes (y * f.driveGain, f.driveMode);
+
+    // Pan; the side signal widens the unison copies.
+    Floats l, r;
+    panLanes (y, load<Floats> (side + base), load<Floats> (gain + base), f.panSum, l, r);
+    lanes::store (left + base, l);
+    lanes::store (right + base, r);
+}
+
+KV_LANE_CLONES void finishEight (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
+                                 const float* gain, float* left, float* right) noexcept
+{
+    finishGroup<8> (bank, base, active, f, main, side, gain, left, right);
+}
+
+KV_LANE_CLONES void finishFour (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
+                                const float* gain, float* left, float* right) noexcept
+{
+    finishGroup<4> (bank, base, active, f, main, side, gain, left, right);
+}
+} // namespace
+
+void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
+                       float* left, float* right) noexcept
+{
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
+    {
+        finishGroup<1> (bank, __builtin_ctz (active), 1u, f, main, side, gain, left, right);
+        return;
+    }
+    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
+        if (width == 1)
+            finishGroup<1> (bank, base, bits, f, main, side, gain, left, right);
+        else if (width == 4)
+            finishFour (bank, base, bits, f, main, side, gain, left, right);
+        else
+            finishEight (bank, base, bits, f, main, side, gain, left, right);
+    });
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
 {
-    const float gain = beginVoiceSample (bank, i, f);
-    float noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size]; // only [i] is read
+    // Only element i of each array is read or written.
+    float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
+    float left[VoiceBank::size], right[VoiceBank::size];
+    gain[i] = beginVoiceSample (bank, i, f);
     noise[i] = osc::whiteNoise (randomState);
     renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
     filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
-    finishVoiceSample (bank, i, f, source[i], side[i], gain, sumL, sumR);
+    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
+    sumL += left[i];
+    sumR += right[i];
 }
 } // namespace kv

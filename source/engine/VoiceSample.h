@@ -126,10 +126,14 @@ inline constexpr int voiceControlInterval = 16;
 // A voice's sample in stages, so the engine can run the oscillators and filters of all
 // sounding voices side by side: the envelopes, glide and control-rate updates of voice i
 // (returns the gain), then the oscillators (renderOscillatorLanes), the filter
-// (filterVoiceLanes), and last comb, drive and pan into the stereo sum.
+// (filterVoiceLanes), and last comb, drive and pan (finishVoiceLanes).
 float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
-void finishVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, float filtered, float side, float gain, float& sumL,
-                        float& sumR) noexcept;
+// The last stages of the voices whose bits are set in `active` (at least one), side by
+// side: arrays are indexed by voice, as the oscillators and the filter leave them, and
+// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
+// voice order.
+void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
+                       float* left, float* right) noexcept;
 
 // All stages for voice i alone: adds it into sumL / sumR and draws once from `randomState`.
 // When the amplitude envelope ends in this sample the voice still completes it at gain 0;
