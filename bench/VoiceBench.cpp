@@ -1,3 +1,4 @@
+#include "WorstCaseScene.h"
 #include "engine/Engine.h"
 #include "sounds/FactoryBank.h"
 
@@ -40,31 +41,16 @@ BENCHMARK (voiceSample)
     ->Args ({ 1, 0, 3, 0 })
     ->Args ({ 3, 1, 3, 1 });
 
-// The heaviest sound (three copies, phase modulation into the spectral bank, 24 dB
-// lowpass, comb, drive, chorus, echo, diffuse room, phaser, both LFOs) with sixteen held
-// notes, and factory program 0 with one note: ns per sample and the real-time factor.
+// The heaviest sound (tests/scenes/WorstCaseScene.h) with sixteen held notes, and factory program 0 with one note: ns per sample and the
+// real-time factor.
 static void soundScene (benchmark::State& state)
 {
     kv::Engine engine;
     const bool worst = state.range (0) != 0;
     if (worst)
     {
-        auto& p = engine.params;
-        p.unison = 3;
-        p.osc2 = 3;
-        p.waveBank = 1;
-        p.wavePosition = 0.4f;
-        p.filterSelect = 2;
-        p.comb = 0.5f;
-        p.drive = 0.6f;
-        p.chorus = 0.5f;
-        p.delay = 0.4f;
-        p.space = 0.5f;
-        p.roomMode = 1;
-        p.phaserMix = 0.5f;
-        p.lfoDepth = 0.3f;
-        p.lfo2Depth = 0.4f;
-        p.sustain = 1.0f;
+        kv::scenes::setWorstCase (engine.params);
+        engine.params.sustain = 1.0f;
     }
     else
     {

@@ -91,11 +91,12 @@ Aliasing measure (const std::vector<float>& x, double f0, double rate)
 
 std::vector<float> render (double rate, double f0, const std::function<void (kv::OscillatorInputs&)>& setup)
 {
-    auto v = std::make_unique<kv::Voice>();
-    v->pitch = (float) (69.0 + 12.0 * std::log2 (f0 / 440.0));
+    auto v = std::make_unique<kv::VoiceBank>();
+    const int i = v->start (1, 69, 1.0f);
+    v->record (i).pitch = (float) (69.0 + 12.0 * std::log2 (f0 / 440.0));
     kv::PitchInputs pitch;
     pitch.sampleRate = rate;
-    kv::updateVoicePitch (*v, pitch);
+    kv::updateVoicePitch (*v, i, pitch);
     kv::OscillatorInputs in;
     in.sampleRate = rate;
     in.family = in.previousFamily = kv::SpectralTable::data (0);
@@ -103,7 +104,7 @@ std::vector<float> render (double rate, double f0, const std::function<void (kv:
     uint32_t noise = 1;
     std::vector<float> out (fftSize);
     for (auto& s : out)
-        s = kv::renderOscillators (*v, in, noise).source;
+        s = kv::renderOscillators (*v, i, in, noise).source;
     return out;
 }
 

@@ -43,7 +43,7 @@ void setWorstCaseSound (KelvaneProcessor& processor)
 int soundingVoices (const KelvaneProcessor& processor) noexcept
 {
     int count = 0;
-    for (const auto& v : processor.getEngine().voices)
+    for (const auto& v : processor.getEngine().voiceBank().records())
         count += v.sounding() ? 1 : 0;
     return count;
 }

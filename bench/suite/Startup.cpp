@@ -109,6 +109,11 @@ void runStartup (int runs, const juce::String& vst3Bundle)
     const double before = heapInUse();
     auto kept = preparedKelvane();
     const double perInstance = heapInUse() - before;
+    const double before96 = heapInUse();
+    auto kept96 = std::make_unique<KelvaneProcessor>();
+    kept96->setPlayConfigDetails (0, 2, 96000.0, blockSize);
+    kept96->prepareToPlay (96000.0, blockSize);
+    const double perInstance96 = heapInUse() - before96;
 
     std::printf ("start-up (median of %d; first in process = a fresh process each)     %8s    %8s\n", runs, "wall", "thread CPU");
     linked.print ("linked processor, instantiate + prepare (first in process)");
@@ -118,5 +123,6 @@ void runStartup (int runs, const juce::String& vst3Bundle)
     rateChange.print ("prepareToPlay at a new sample rate (96 kHz)");
     std::printf ("memory: heap per instance at 48 kHz beyond the shared tables   %8.2f MB (object itself %zu bytes)\n",
                  perInstance / (1024.0 * 1024.0), sizeof (KelvaneProcessor));
+    std::printf ("memory: heap per instance at 96 kHz beyond the shared tables   %8.2f MB\n", perInstance96 / (1024.0 * 1024.0));
 }
 } // namespace suite

@@ -35,13 +35,14 @@ inline int combDelay (double sampleRate, double frequency) noexcept
     return (int) std::clamp (sampleRate / frequency, 2.0, 2046.0);
 }
 
-// Feeds y into the voice's comb ring and returns y plus the delayed, softly limited echo.
-inline float runComb (Voice& v, float y, float amount, int delay) noexcept
+// Feeds y into a voice's comb ring (Voice::combLength samples, written at `write`) and
+// returns y plus the delayed, softly limited echo.
+inline float runComb (float* ring, uint64_t& write, float y, float amount, int delay) noexcept
 {
     constexpr uint64_t mask = Voice::combLength - 1;
-    const float z = v.combBuffer[(v.combWrite - (uint64_t) delay) & mask];
-    v.combBuffer[v.combWrite & mask] = tanhFast (0.62f * z + y);
-    v.combWrite = (v.combWrite + 1) & mask;
+    const float z = ring[(write - (uint64_t) delay) & mask];
+    ring[write & mask] = tanhFast (0.62f * z + y);
+    write = (write + 1) & mask;
     return y + amount * z;
 }
 } // namespace kv

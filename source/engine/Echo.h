@@ -22,12 +22,14 @@ class Echo
 public:
     // Beats per repeat for "1/8 dotted", "1/4", "1/8", "1/16", "1/8 triplet", "1/2".
     static constexpr double divisionBeats[] = { 0.75, 1.0, 0.5, 0.25, 1.0 / 3.0, 2.0 };
+    static constexpr double maxSeconds = 1.9;
 
     void prepare (double sampleRate)
     {
         sr = sampleRate;
-        length = wholeSamples (2.1 * sr);
         rightExtra = wholeSamples (0.009 * sr);
+        // Room for the longest right tap (the 1.9 s cap plus the 9 ms offset) and the write.
+        length = wholeSamples (maxSeconds * sr) + rightExtra + 1;
         lineL.assign ((size_t) length, 0.0f);
         lineR.assign ((size_t) length, 0.0f);
         reset();
@@ -59,7 +61,7 @@ public:
         }
         if (! (wanted >= 1.0)) // also catches a tempo that is not a number
             wanted = 1.0;
-        wanted = std::min (wanted, 1.9 * sr);
+        wanted = std::min (wanted, maxSeconds * sr);
         const int d = wholeSamples (wanted);
         return { d, std::min (d + rightExtra, length - 1) };
     }

@@ -7,11 +7,7 @@
 
 namespace kv
 {
-Engine::Engine()
-{
-    for (auto& v : voices)
-        idleVoice (v);
-}
+Engine::Engine() = default;
 
 void Engine::prepare (double newSampleRate)
 {
@@ -23,15 +19,9 @@ void Engine::prepare (double newSampleRate)
     reset();
 }
 
-void Engine::idleVoice (Voice& v) noexcept
-{
-    v = Voice {};
-}
-
 void Engine::reset()
 {
-    for (auto& v : voices)
-        idleVoice (v);
+    voices.reset();
     effects.reset();
     std::fill (&heldVelocity[0][0], &heldVelocity[0][0] + numChannels * numNotes, 0.0f);
     std::fill (&released[0][0], &released[0][0] + numChannels * numNotes, false);
@@ -43,7 +33,7 @@ void Engine::reset()
     slideArmed = latchActive = false;
     lfo1Phase = lfo2Phase = 0.0;
     lfo1Hold = lfo2Hold = 0.0f;
-    voiceCounter = sampleCounter = 0;
+    sampleCounter = 0;
     randomState = 0x87654321u;
     randomState2 = 0x456789abu;
     jumpSmoothedValues();
@@ -67,59 +57,24 @@ int Engine::currentMovementMode() const noexcept
     return params.sequenceMode != 0 ? params.sequenceMode + 2 : params.arp;
 }
 
-void Engine::releaseVoice (Voice& v) noexcept
+void Engine::releaseVoice (int voice) noexcept
 {
-    v.gate = false;
-    auto release = [this] (Envelope& env, float seconds) {
-        if (env.stage == Envelope::idle || env.stage == Envelope::release)
-            return;
-        env.stage = Envelope::release;
-        env.releaseSamples = (int) std::ceil (std::max ((double) seconds * sampleRate, 1.0));
-        env.releaseStep = env.level / (float) env.releaseSamples;
-    };
-    release (v.ampEnv, params.release);
-    release (v.filterEnv, params.filterRelease);
+    voices.release (voice, sampleRate, params.release, params.filterRelease);
 }
 
 void Engine::releaseMovementNote() noexcept
 {
     if (movementNote >= 0)
-        for (auto& v : voices)
-            if (v.note == movementNote && v.channel == movementChannel)
-                releaseVoice (v);
+        for (int i = 0; i < numVoices; ++i)
+            if (voices.record (i).note == movementNote && voices.record (i).channel == movementChannel)
+                releaseVoice (i);
     movementNote = -1;
     slideArmed = false;
 }
 
-void Engine::startVoice (int channel, int note, float velocity)
+int Engine::startVoice (int channel, int note, float velocity) noexcept
 {
-    Voice* chosen = nullptr;
-    for (auto& v : voices)
-        if (! v.sounding())
-        {
-            chosen = &v;
-            break;
-        }
-    if (chosen == nullptr)
-    {
-        chosen = &voices[0];
-        for (auto& v : voices)
-            if (v.startOrder < chosen->startOrder)
-                chosen = &v;
-    }
-
-    auto& v = *chosen;
-    v = Voice {}; // clears filters, comb, phases, steps and coefficients
-    v.note = note;
-    v.channel = channel;
-    v.velocity = velocity;
-    v.startOrder = ++voiceCounter;
-    v.gate = true;
-    v.pitch = (float) note;
-    v.pitchZap = 1.0f;
-    v.filterEnvValue = 1.0f;
-    v.ampEnv = { Envelope::attack, 0.0f, 0.0f, 0 };
-    v.filterEnv = { Envelope::attack, 0.0f, 0.0f, 0 };
+    return voices.start (channel, note, velocity);
 }
 
 void Engine::noteOn (int channel, int note, float velocity)
@@ -153,13 +108,16 @@ void Engine::noteOff (int channel, int note)
     if (pedalUp && ! (params.arpLatch != 0 && movementOn()))
         heldVelocity[channel - 1][note] = 0.0f;
 
-    for (auto& v : voices)
+    for (int i = 0; i < numVoices; ++i)
+    {
+        auto& v = voices.record (i);
         if (v.sounding() && v.channel == channel && v.note == note)
         {
             v.gate = false;
             if (pedalUp && ! movementOn())
-                releaseVoice (v);
+                releaseVoice (i);
         }
+    }
 
     if (movementOn() && ! hasHeld())
         releaseMovementNote();
@@ -178,9 +136,9 @@ void Engine::sustainPedal (int channel, bool down)
             if (released[channel - 1][n])
                 heldVelocity[channel - 1][n] = 0.0f;
 
-    for (auto& v : voices)
-        if (v.sounding() && v.channel == channel && ! v.gate)
-            releaseVoice (v);
+    for (int i = 0; i < numVoices; ++i)
+        if (voices.sounding (i) && voices.record (i).channel == channel && ! voices.record (i).gate)
+            releaseVoice (i);
 
     if (movementOn() && ! hasHeld())
         releaseMovementNote();
@@ -188,14 +146,14 @@ void Engine::sustainPedal (int channel, bool down)
 
 void Engine::panic (int channel, bool hard)
 {
-    for (auto& v : voices)
+    for (int i = 0; i < numVoices; ++i)
     {
-        if (channel != 0 && v.channel != channel)
+        if (channel != 0 && voices.record (i).channel != channel)
             continue;
         if (hard)
-            idleVoice (v);
+            voices.idle (i);
         else
-            releaseVoice (v);
+            releaseVoice (i);
     }
 
     auto clearChannel = [this] (int index) {

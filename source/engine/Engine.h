@@ -9,7 +9,7 @@
 
 #include "engine/Effects.h"
 #include "engine/ModFrame.h"
-#include "engine/Voice.h"
+#include "engine/VoiceBank.h"
 #include "engine/VoiceSample.h"
 #include "shell/Params.h"
 
@@ -22,7 +22,7 @@ namespace kv
 class Engine
 {
 public:
-    static constexpr int numVoices = 16;
+    static constexpr int numVoices = VoiceBank::size;
     static constexpr int numChannels = 16;
     static constexpr int numNotes = 128;
     static constexpr int controlInterval = 16;
@@ -38,7 +38,8 @@ public:
     void noteOff (int channel, int note);
     void sustainPedal (int channel, bool down);
     void panic (int channel, bool hard);
-    void startVoice (int channel, int note, float velocity);
+    // Starts a note on a free voice (else the oldest) and returns the voice's index.
+    int startVoice (int channel, int note, float velocity) noexcept;
 
     // Adds one stereo sample into left and right.
     void render (float& left, float& right);
@@ -58,7 +59,7 @@ public:
     // legato glides the group already sounding onto them; count 0 silences the group.
     void generatedChord (const std::array<int, 4>& notes, int count, float velocity, bool legato, float accent);
     // Moves a sounding voice to a new note without a new attack (slides, legato).
-    void retargetVoice (Voice& v, int note, float velocity, float accent) noexcept;
+    void retargetVoice (int voice, int note, float velocity, float accent) noexcept;
     // Held entries in held order: notes ascending, channels ascending within a note.
     int heldCount() const noexcept;
     bool heldEntry (int index, int& note, int& channel, float& velocity) const noexcept;
@@ -67,13 +68,12 @@ public:
     static constexpr double stepTolerance = 1.0e-8;
 
     // Voice helpers shared by the note handlers and the movement layer.
-    void releaseVoice (Voice& v) noexcept;
+    void releaseVoice (int voice) noexcept;
     void releaseMovementNote() noexcept;
     bool movementOn() const noexcept { return params.sequenceMode != 0 || params.arp != 0; }
 
     // ---- state (plain members: the processor and the tests read them directly) ----
     Params params;
-    std::array<Voice, numVoices> voices {};
     float heldVelocity[numChannels][numNotes] {};
     bool released[numChannels][numNotes] {};
     bool sustain[numChannels] {};
@@ -90,7 +90,6 @@ public:
     bool slideArmed = false;
     bool latchActive = false;
 
-    uint64_t voiceCounter = 0;
     uint64_t sampleCounter = 0;
     uint32_t randomState = 0x87654321u;
     uint32_t randomState2 = 0x456789abu;
@@ -120,8 +119,10 @@ public:
     // ---- effects chain ----
     Effects effects;
 
+    // The voices, read-only outside the engine.
+    const VoiceBank& voiceBank() const noexcept { return voices; }
+
 private:
-    static void idleVoice (Voice& v) noexcept;
     void jumpSmoothedValues() noexcept;
 
     // Per-sample stages, each in the file of its subsystem.
@@ -133,5 +134,6 @@ private:
     void renderVoices (const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
 
     VoiceFrame voiceFrame; // refreshed each sample in which a voice sounds
+    VoiceBank voices;
 };
 } // namespace kv

@@ -10,33 +10,33 @@ namespace kv
 void Engine::generatedChord (const std::array<int, 4>& notes, int count, float velocity, bool legato, float accent)
 {
     constexpr int maxGroup = 4;
-    std::array<Voice*, maxGroup> group {};
+    std::array<int, maxGroup> group {};
     int collected = 0;
-    for (auto& v : voices)
+    for (int i = 0; i < numVoices; ++i)
+    {
+        const auto& v = voices.record (i);
         if (v.channel == melodyChannel && v.gate && v.sounding())
         {
             if (collected < maxGroup)
-                group[(size_t) collected++] = &v;
+                group[(size_t) collected++] = i;
             else
-                releaseVoice (v);
+                releaseVoice (i);
         }
+    }
 
     count = std::clamp (count, 0, maxGroup);
     for (int l = legato ? count : 0; l < collected; ++l)
-        releaseVoice (*group[(size_t) l]);
+        releaseVoice (group[(size_t) l]);
 
     for (int l = 0; l < count; ++l)
     {
         const int note = std::clamp (notes[(size_t) l], 0, numNotes - 1);
         if (legato && l < collected)
         {
-            retargetVoice (*group[(size_t) l], note, velocity, accent);
+            retargetVoice (group[(size_t) l], note, velocity, accent);
             continue;
         }
-        startVoice (melodyChannel, note, velocity);
-        for (auto& v : voices)
-            if (v.startOrder == voiceCounter)
-                v.accentFlag = accent;
+        voices.record (startVoice (melodyChannel, note, velocity)).accentFlag = accent;
     }
 }
 } // namespace kv

@@ -8,6 +8,7 @@
 // The lane functions are always inlined into their callers, so a vector never crosses a
 // call between code built for different instruction sets: the ABI note does not apply.
 
+#include <cstdint>
 #include <type_traits>
 
 #pragma GCC diagnostic push
@@ -50,10 +51,22 @@ template <typename T> KV_LANE_INLINE auto toFloat (T x) noexcept
 
 template <typename T> KV_LANE_INLINE auto toDouble (T x) noexcept
 {
-    if constexpr (std::is_floating_point_v<T>)
+    if constexpr (std::is_arithmetic_v<T>)
         return (double) x;
     else
         return __builtin_convertvector(x, typename Lanes<sizeof (T) / sizeof (float)>::Doubles);
+}
+
+// Whole part toward zero as int lanes (an int for one voice), as (int) x gives.
+template <typename T> KV_LANE_INLINE auto truncate (T x) noexcept
+{
+    if constexpr (std::is_floating_point_v<T>)
+        return (int) x;
+    else
+    {
+        using Floats = typename Lanes<sizeof (T) / sizeof (double)>::Floats;
+        return __builtin_convertvector(x, decltype (Floats {} < Floats {}));
+    }
 }
 
 template <typename T> KV_LANE_INLINE T constant (double x) noexcept
@@ -78,15 +91,71 @@ template <typename V, typename S> KV_LANE_INLINE void set (V& v, int i, S x) noe
         v[i] = x;
 }
 
-// Splits `count` voices into groups: eight lanes, four, or one voice on its own, and
-// calls run(first, size, width) for each.
-template <typename Run> KV_LANE_INLINE void forEachGroup (int count, Run&& run)
+// N consecutive values from p, and back; a single voice reads and writes the value itself.
+template <typename V, typename S> KV_LANE_INLINE V load (const S* p) noexcept
 {
-    for (int first = 0; first < count; first += maxLanes)
+    if constexpr (std::is_floating_point_v<V>)
+        return *p;
+    else
     {
-        const int size = count - first < maxLanes ? count - first : maxLanes;
-        run (first, size, size == 1 ? 1 : size <= 4 ? 4 : 8);
+        V v;
+        __builtin_memcpy (&v, p, sizeof (V));
+        return v;
     }
+}
+
+template <typename V, typename S> KV_LANE_INLINE void store (S* p, const V& v) noexcept
+{
+    if constexpr (std::is_floating_point_v<V>)
+        *p = v;
+    else
+        __builtin_memcpy (p, &v, sizeof (V));
+}
+
+// Stores only the lanes whose bit is set in `active`; the others keep what p holds.
+template <typename V, typename S> KV_LANE_INLINE void storeActive (S* p, const V& v, unsigned active) noexcept
+{
+    if constexpr (std::is_floating_point_v<V>)
+        *p = v;
+    else
+    {
+        using Mask = decltype (v < v);
+        constexpr int n = (int) (sizeof (V) / sizeof (S));
+        Mask bit {};
+        for (int i = 0; i < n; ++i)
+            bit[i] = 1 << i;
+        const Mask on = ((Mask {} + (int) active) & bit) != 0;
+        store (p, on ? v : load<V> (p));
+    }
+}
+
+// Splits the voices whose bits are set in `active` (sixteen at most) into the groups that
+// hold them: a voice alone in its eight runs as one lane, voices within one aligned four
+// as four lanes, else the whole eight; calls run(base, bits, width) with the voices'
+// bits relative to base.
+template <typename Run> KV_LANE_INLINE void forEachActiveGroup (uint32_t active, Run&& run)
+{
+    for (int base = 0; base < 16; base += maxLanes)
+    {
+        const unsigned bits = (active >> base) & 0xffu;
+        if (bits == 0)
+            continue;
+        if ((bits & (bits - 1)) == 0)
+            run (base + __builtin_ctz (bits), 1u, 1);
+        else if ((bits & 0xf0u) == 0)
+            run (base, bits, 4);
+        else if ((bits & 0x0fu) == 0)
+            run (base + 4, bits >> 4, 4);
+        else
+            run (base, bits, 8);
+    }
+}
+
+// Calls f(i) for each set bit of `bits`, lowest first.
+template <typename F> KV_LANE_INLINE void forEachBit (unsigned bits, F&& f)
+{
+    for (; bits != 0; bits &= bits - 1)
+        f (__builtin_ctz (bits));
 }
 } // namespace kv::lanes
 

@@ -82,9 +82,9 @@ void Engine::advanceMovement() noexcept
 
     if (mode != movementMode)
     {
-        for (auto& v : voices)
-            if (v.sounding())
-                releaseVoice (v);
+        for (int i = 0; i < numVoices; ++i)
+            if (voices.sounding (i))
+                releaseVoice (i);
         releaseMovementNote();
         lastStep = noStep;
         movementMode = mode;

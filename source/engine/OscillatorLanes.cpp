@@ -14,21 +14,21 @@ namespace kv
 {
 namespace
 {
-using lanes::get;
-using lanes::set;
 using lanes::toDouble;
 using lanes::toFloat;
 using osc::classicShape;
 using osc::sinCycles;
 using osc::wrap;
 
-// One group of up to N voices; lanes past `count` carry harmless copies of lane 0.
+// The N voices from `base`; only those whose bit is set in `active` keep their new state.
 template <int N>
-KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
-                                 OscillatorOutput* out) noexcept
+KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
+                                 float* side) noexcept
 {
     using Doubles = typename lanes::Lanes<N>::Doubles;
     using Floats = typename lanes::Lanes<N>::Floats;
+    using lanes::load;
+    using lanes::storeActive;
 
     const bool spectral = in.bank > 0.0f;
     const bool classic = in.bank < 1.0f;
@@ -44,21 +44,14 @@ KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const Oscillat
         point.frameFrac = q - (float) point.frame0;
     }
 
-    auto lane = [&] (int i) -> Voice& { return *voices[i < count ? i : 0]; };
-
     const float countF = (float) in.copies;
     Floats mainSum {}, sideSum {};
     for (int j = 0; j < in.copies; ++j)
     {
-        Doubles p1, p2, t1, t2;
-        for (int i = 0; i < N; ++i)
-        {
-            const Voice& v = lane (i);
-            set (p1, i, v.osc1Phase[j]);
-            set (p2, i, v.osc2Phase[j]);
-            set (t1, i, v.osc1Step[j]);
-            set (t2, i, v.osc2Step[j]);
-        }
+        Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
+        Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
+        const Doubles t1 = load<Doubles> (&L.osc1Step[j][base]);
+        const Doubles t2 = load<Doubles> (&L.osc2Step[j][base]);
 
         // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
         const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
@@ -67,25 +60,41 @@ KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const Oscillat
         Floats spectralValue {};
         if (spectral)
         {
-            Doubles read = wrap (in.fm ? p1 + fmIndex / osc::twoPi : p1) * (double) SpectralTable::size;
-            for (int i = 0; i < N; ++i)
+            // Sample index and fraction side by side; only the table reads go voice by voice.
+            const Doubles read = wrap (in.fm ? p1 + fmIndex / osc::twoPi : p1) * (double) SpectralTable::size;
+            auto index = lanes::truncate (read);
+            Floats fraction = toFloat (read - lanes::toDouble (index));
+            if constexpr (N == 1)
             {
-                point.level = SpectralTable::bandLevel (get (t1, i));
-                point.index = (int) get (read, i);
-                point.sampleFrac = (float) (get (read, i) - point.index);
-                if (point.index >= SpectralTable::size) // a phase that rounds up to exactly 1
+                if (index >= SpectralTable::size) // a phase that rounds up to exactly 1
                 {
-                    point.index = 0;
-                    point.sampleFrac = 0.0f;
+                    index = 0;
+                    fraction = 0.0f;
                 }
+            }
+            else
+            {
+                const auto past = index >= SpectralTable::size;
+                index = index & ~past;
+                fraction = past ? Floats {} : fraction;
+            }
+            int indices[N];
+            float fractions[N], values[N] {};
+            lanes::store (indices, index);
+            lanes::store (fractions, fraction);
+            lanes::forEachBit (active, [&] (int i) {
+                point.level = L.bandLevel[j][base + i];
+                point.index = indices[i];
+                point.sampleFrac = fractions[i];
                 float value = readSpectralFamily (in.family, point);
                 if (in.familyFade < 1.0f)
                 {
                     const float previous = readSpectralFamily (in.previousFamily, point);
                     value = previous + (value - previous) * in.familyFade;
                 }
-                set (spectralValue, i, value);
-            }
+                values[i] = value;
+            });
+            spectralValue = load<Floats> (values);
         }
 
         Floats classicValue {};
@@ -103,64 +112,50 @@ KV_LANE_INLINE void renderGroup (Voice* const* voices, int count, const Oscillat
         if (! in.fm)
             o = o * (1.0f - in.mix) + w * in.mix;
 
-        p1 = wrap (p1 + t1);
-        p2 = wrap (p2 + t2);
-        for (int i = 0; i < count; ++i)
-        {
-            voices[i]->osc1Phase[j] = get (p1, i);
-            voices[i]->osc2Phase[j] = get (p2, i);
-        }
+        storeActive (&L.osc1Phase[j][base], wrap (p1 + t1), active);
+        storeActive (&L.osc2Phase[j][base], wrap (p2 + t2), active);
 
         mainSum += o / countF;
         if (in.copies == 3)
             sideSum += (float) (j - 1) * o * 0.25f / countF;
     }
 
-    Doubles sub, subStep;
-    Floats noiseLanes;
-    for (int i = 0; i < N; ++i)
-    {
-        set (sub, i, lane (i).subPhase);
-        set (subStep, i, lane (i).subStep);
-        set (noiseLanes, i, noise[i < count ? i : 0]);
-    }
-    Floats source = mainSum + toFloat (sinCycles (sub)) * in.sub + noiseLanes * in.noise;
-    sub = wrap (sub + subStep);
-    for (int i = 0; i < count; ++i)
-    {
-        voices[i]->subPhase = get (sub, i);
-        out[i] = { get (source, i), get (sideSum, i) };
-    }
+    const Doubles sub = load<Doubles> (&L.subPhase[base]);
+    const Floats out = mainSum + toFloat (sinCycles (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
+    storeActive (&L.subPhase[base], wrap (sub + load<Doubles> (&L.subStep[base])), active);
+    lanes::store (source + base, out);
+    lanes::store (side + base, sideSum);
 }
 
 // Eight and four lanes, each built for AVX2 and for SSE2.
-KV_LANE_CLONES void renderEight (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
-                                 OscillatorOutput* out) noexcept
+KV_LANE_CLONES void renderEight (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
+                                 float* side) noexcept
 {
-    renderGroup<8> (voices, count, in, noise, out);
+    renderGroup<8> (L, base, active, in, noise, source, side);
 }
 
-KV_LANE_CLONES void renderFour (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise,
-                                OscillatorOutput* out) noexcept
+KV_LANE_CLONES void renderFour (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
+                                float* side) noexcept
 {
-    renderGroup<4> (voices, count, in, noise, out);
+    renderGroup<4> (L, base, active, in, noise, source, side);
 }
 } // namespace
 
-void renderOscillatorLanes (Voice* const* voices, int count, const OscillatorInputs& in, const float* noise, OscillatorOutput* out) noexcept
+void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
+                            float* side) noexcept
 {
-    if (count == 1) // one voice on its own, without the group loop
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
     {
-        renderGroup<1> (voices, 1, in, noise, out);
+        renderGroup<1> (L, __builtin_ctz (active), 1u, in, noise, source, side);
         return;
     }
-    lanes::forEachGroup (count, [&] (int first, int size, int width) {
+    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
-            renderGroup<1> (voices + first, size, in, noise + first, out + first);
+            renderGroup<1> (L, base, bits, in, noise, source, side);
         else if (width == 4)
-            renderFour (voices + first, size, in, noise + first, out + first);
+            renderFour (L, base, bits, in, noise, source, side);
         else
-            renderEight (voices + first, size, in, noise + first, out + first);
+            renderEight (L, base, bits, in, noise, source, side);
     });
 }
 } // namespace kv

@@ -63,8 +63,10 @@ public:
             }
         }
 
-        left = tanhFast (left * gainSmooth * gainDrive);
-        right = tanhFast (right * gainSmooth * gainDrive);
+        const auto shaped =
+            tanhLanes (lanes::Lanes<4>::Floats { left * gainSmooth * gainDrive, right * gainSmooth * gainDrive, 0.0f, 0.0f });
+        left = shaped[0];
+        right = shaped[1];
 
         widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
@@ -86,10 +88,7 @@ public:
     }
 
 private:
-    float onePoleCoefficient (float hz) const noexcept
-    {
-        return (float) (1.0 - std::exp (-twoPi * (double) hz / sr));
-    }
+    float onePoleCoefficient (float hz) const noexcept { return (float) (1.0 - std::exp (-twoPi * (double) hz / sr)); }
 
     double sr = 48000.0;
     float dcCoeff = 0.99869185f; // 10 Hz at 48 kHz until `prepare` sets the real rate

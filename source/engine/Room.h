@@ -52,8 +52,9 @@ public:
         }
 
         const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-        lineA[(size_t) indexA] = flushTiny (tanhFast (decay * b + left));
-        lineB[(size_t) indexB] = flushTiny (tanhFast (decay * a + right));
+        const auto fed = tanhLanes (lanes::Lanes<4>::Floats { decay * b + left, decay * a + right, 0.0f, 0.0f });
+        lineA[(size_t) indexA] = flushTiny (fed[0]);
+        lineB[(size_t) indexB] = flushTiny (fed[1]);
         indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
         indexB = indexB + 1 == lengthB ? 0 : indexB + 1;
         outA = a;
@@ -93,6 +94,7 @@ public:
             std::fill (line.begin(), line.end(), 0.0f);
         writes.fill (0);
         states.fill (0.0f);
+        tapsSize = -1.0; // forces the taps to be placed again
     }
 
     int lineLength (int k) const noexcept { return lengths[(size_t) k]; }
@@ -104,21 +106,31 @@ public:
         const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
         const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
 
+        if (size != tapsSize)
+            placeTaps (size);
+
         float t[numLines];
         for (int k = 0; k < numLines; ++k)
         {
             const auto kk = (size_t) k;
-            const float raw = readLinear (lines[kk].data(), lengths[kk], writes[kk], lineSeconds[k] * sr * size);
+            const float* line = lines[kk].data();
+            int i0 = writes[kk] - tapsBehind[kk];
+            i0 = i0 < 0 ? i0 + lengths[kk] : i0;
+            const int i1 = i0 + 1 == lengths[kk] ? 0 : i0 + 1;
+            const float raw = line[i0] + (line[i1] - line[i0]) * tapsFraction[kk];
             states[kk] = flushTiny (states[kk] + (raw - states[kk]) * (1.0f - damp));
             t[k] = states[kk];
         }
 
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
+        lanes::Lanes<numLines>::Floats fed;
+        for (int k = 0; k < numLines; ++k)
+            fed[k] = 0.5f * ((k % 2 == 0) ? left : right) + (m - t[k]) * decay;
+        fed = tanhLanes (fed); // the four lines saturate side by side
         for (int k = 0; k < numLines; ++k)
         {
             const auto kk = (size_t) k;
-            const float input = (k % 2 == 0) ? left : right;
-            lines[kk][(size_t) writes[kk]] = flushTiny (tanhFast (0.5f * input + (m - t[k]) * decay));
+            lines[kk][(size_t) writes[kk]] = flushTiny (fed[k]);
             writes[kk] = writes[kk] + 1 == lengths[kk] ? 0 : writes[kk] + 1;
         }
 
@@ -127,7 +139,24 @@ public:
     }
 
 private:
+    // The taps stand still while the room size does: a tap d samples behind the write
+    // reads ceil(d) behind and interpolates by the fraction of -d, the same for every
+    // sample (whole write indices keep that subtraction exact), as a per-sample read would.
+    void placeTaps (double size) noexcept
+    {
+        tapsSize = size;
+        for (int k = 0; k < numLines; ++k)
+        {
+            const double behind = -std::floor (-(lineSeconds[k] * sr * size));
+            tapsBehind[(size_t) k] = (int) behind;
+            tapsFraction[(size_t) k] = (float) (behind - lineSeconds[k] * sr * size);
+        }
+    }
+
     double sr = 48000.0;
+    double tapsSize = -1.0;
+    std::array<int, numLines> tapsBehind {};
+    std::array<float, numLines> tapsFraction {};
     std::array<int, numLines> lengths {};
     std::array<int, numLines> writes {};
     std::array<float, numLines> states {};

@@ -9,12 +9,9 @@
 
 namespace kv
 {
-void Engine::retargetVoice (Voice& v, int note, float velocity, float accent) noexcept
+void Engine::retargetVoice (int voice, int note, float velocity, float accent) noexcept
 {
-    v.note = note;
-    v.velocity = velocity;
-    v.accentFlag = accent;
-    v.controlCounter = 0; // the new pitch target and filter values apply from this sample
+    voices.retarget (voice, note, velocity, accent);
 }
 
 void Engine::triggerSequence (int64_t step)
@@ -49,23 +46,20 @@ void Engine::triggerSequence (int64_t step)
     const float accent = figure.accented (s) ? 1.0f : 0.0f;
     const float velocity = keyVelocity * (0.8f + 0.2f * accent * std::clamp (params.accent, 0.0f, 1.0f));
 
-    Voice* slideVoice = nullptr;
+    int slideVoice = -1;
     if (slideArmed && channel == movementChannel)
-        for (auto& v : voices)
-            if (v.note == movementNote && v.channel == channel && v.sounding())
-                slideVoice = &v; // the latest in voice order wins
+        for (int i = 0; i < numVoices; ++i)
+            if (voices.record (i).note == movementNote && voices.record (i).channel == channel && voices.sounding (i))
+                slideVoice = i; // the latest in voice order wins
 
-    if (slideVoice != nullptr)
+    if (slideVoice >= 0)
     {
-        retargetVoice (*slideVoice, note, velocity, accent);
+        retargetVoice (slideVoice, note, velocity, accent);
     }
     else
     {
         releaseMovementNote();
-        startVoice (channel, note, velocity);
-        for (auto& v : voices)
-            if (v.startOrder == voiceCounter)
-                v.accentFlag = accent;
+        voices.record (startVoice (channel, note, velocity)).accentFlag = accent;
     }
 
     movementNote = note;

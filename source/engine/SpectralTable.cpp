@@ -1,5 +1,7 @@
 #include "engine/SpectralTable.h"
 
+#include "engine/Lanes.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -96,14 +98,20 @@ constexpr size_t familyStride = SpectralTable::familyStride;
 constexpr int highestHarmonic = SpectralTable::harmonics[0];
 
 // sin(2 pi h n / size) for every harmonic h and sample n: the same for every family and
-// frame, so formed once for the whole bank.
+// frame, so formed once for the whole bank. h n turns of 1 / size are (h n mod size) of
+// them, so one cycle of the sine serves every harmonic.
 std::vector<double> harmonicSines()
 {
     constexpr double twoPi = 6.283185307179586;
-    std::vector<double> sines ((size_t) (highestHarmonic + 1) * SpectralTable::size);
+    constexpr int size = SpectralTable::size;
+    static_assert ((size & (size - 1)) == 0, "the index wraps with a mask");
+    double cycle[size];
+    for (int n = 0; n < size; ++n)
+        cycle[n] = std::sin (twoPi * n / size);
+    std::vector<double> sines ((size_t) (highestHarmonic + 1) * size);
     for (int h = 1; h <= highestHarmonic; ++h)
-        for (int n = 0; n < SpectralTable::size; ++n)
-            sines[(size_t) h * SpectralTable::size + (size_t) n] = std::sin (twoPi * h * n / SpectralTable::size);
+        for (int n = 0; n < size; ++n)
+            sines[(size_t) h * size + (size_t) n] = cycle[(h * n) & (size - 1)];
     return sines;
 }
 
@@ -112,7 +120,9 @@ std::vector<double> harmonicSines()
 // the running sum taken when its top harmonic has been added. Harmonic by harmonic over
 // the whole cycle, so the sums run in vector lanes; every sample still adds its terms
 // in harmonic order.
-void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
+// Built for AVX2 as well (chosen when the library loads): four sums per instruction instead
+// of two, the same additions in the same order, so the same tables.
+KV_LANE_CLONES void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
 {
     double amplitude[highestHarmonic + 1] {};
     amplitude[1] = fundamentalOf (family, frame);

@@ -1,6 +1,8 @@
 #pragma once
-// One of the sixteen voice records. Plain data: the engine starts, renders and
-// releases voices; nothing here allocates, so a voice can be stolen at any sample.
+// A voice's scalar record: what the note handlers, the envelopes and the control-rate
+// updates read and write one voice at a time. The state the oscillators and filters run
+// side by side lives in VoiceLanes (VoiceBank.h), one array per field; plain data, so a
+// voice can be stolen at any sample without allocating.
 
 #include <cstdint>
 
@@ -35,23 +37,12 @@ struct Voice
     bool gate = false;
     float velocity = 0.0f;
     float filterEnvValue = 1.0f;
-    float filterMain[2][2] {}; // two state-variable stages: {ic1, ic2} each
     float pitchZap = 1.0f;
     float pitch = 60.0f;
     float accentFlag = 0.0f;
-    float filterSide[2][2] {}; // the same two stages for the unison side signal
-    float combBuffer[combLength] {};
     uint64_t combWrite = 0;
-    int combDelay = 2; // one period of the note in samples, set at control rate
-    double osc1Phase[maxCopies] { 0.0, 0.21, 0.47 };
-    double osc2Phase[maxCopies] { 0.13, 0.38, 0.69 };
-    double subPhase = 0.0;
-    double osc1Step[maxCopies] {};
-    double osc2Step[maxCopies] {};
-    double frequency = 440.0;
-    double subStep = 0.0; // sub-oscillator phase step, set with the frequency at control rate
-    float filterG = 0.1f;
-    float filterH = 1.0f;
+    int combDelay = 2;        // one period of the note in samples, set at control rate
+    double frequency = 440.0; // set at control rate
     int controlCounter = 0;
     Envelope ampEnv;
     Envelope filterEnv;

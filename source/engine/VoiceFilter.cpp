@@ -56,32 +56,39 @@ template <typename T> KV_LANE_INLINE T runStages (StageStates<T>& st, T x, T g, 
     return y;
 }
 
-// One group of up to N voices; lanes past `count` carry harmless copies of lane 0.
+template <typename T> KV_LANE_INLINE void loadStages (StageStates<T>& st, float (&lanes)[2][2][VoiceLanes::size], int base) noexcept
+{
+    for (int stage = 0; stage < 2; ++stage)
+        for (int n = 0; n < 2; ++n)
+            st.ic[stage][n] = lanes::load<T> (&lanes[stage][n][base]);
+}
+
+template <typename T>
+KV_LANE_INLINE void storeStages (const StageStates<T>& st, float (&lanes)[2][2][VoiceLanes::size], int base, unsigned active) noexcept
+{
+    for (int stage = 0; stage < 2; ++stage)
+        for (int n = 0; n < 2; ++n)
+            lanes::storeActive (&lanes[stage][n][base], st.ic[stage][n], active);
+}
+
+// The N voices from `base`; only those whose bit is set in `active` keep their new state.
 template <int N>
-KV_LANE_INLINE void filterGroup (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float k) noexcept
+KV_LANE_INLINE void filterGroup (VoiceLanes& L, int base, unsigned active, float* main, float* side, const FilterSettings& s,
+                                 float k) noexcept
 {
     using Floats = typename lanes::Lanes<N>::Floats;
     using lanes::get;
+    using lanes::load;
     using lanes::set;
 
-    Floats g, h, x, sx;
+    const Floats g = load<Floats> (&L.filterG[base]);
+    const Floats h = load<Floats> (&L.filterH[base]);
+    const Floats x = load<Floats> (main + base);
     StageStates<Floats> mainState, sideState;
-    bool sideAtRest = true;
-    for (int i = 0; i < N; ++i)
-    {
-        const int from = i < count ? i : 0;
-        const Voice& v = *voices[from];
-        set (g, i, v.filterG);
-        set (h, i, v.filterH);
-        set (x, i, main[from]);
-        for (int stage = 0; stage < 2; ++stage)
-            for (int n = 0; n < 2; ++n)
-                set (mainState.ic[stage][n], i, v.filterMain[stage][n]);
-    }
+    loadStages (mainState, L.filterMain, base);
 
     const int select = std::clamp (s.filterSelect, 0, 6);
     Floats y;
-    bool sideFiltered = false;
     if (select == 0)
     {
         // The legacy modes; the side signal stays unfiltered.
@@ -107,70 +114,55 @@ KV_LANE_INLINE void filterGroup (Voice* const* voices, int count, float* main, f
     {
         const auto& route = routes[select - 1];
         y = runStages (mainState, x, g, h, k, route);
-        for (int i = 0; i < N; ++i)
-        {
-            const int from = i < count ? i : 0;
-            const Voice& v = *voices[from];
-            set (sx, i, side[from]);
+
+        // A silent side path at rest stays exactly silent: skip its stages while every
+        // sounding voice of the group is at rest (running them would leave them at exactly 0).
+        bool sideAtRest = true;
+        lanes::forEachBit (active, [&] (int i) {
             for (int stage = 0; stage < 2; ++stage)
                 for (int n = 0; n < 2; ++n)
-                {
-                    set (sideState.ic[stage][n], i, v.filterSide[stage][n]);
-                    sideAtRest = sideAtRest && v.filterSide[stage][n] == 0.0f;
-                }
-            sideAtRest = sideAtRest && side[from] == 0.0f;
-        }
-        // A silent side path at rest stays exactly silent: skip its stages while every
-        // voice of the group is at rest (running them would leave them at exactly 0).
+                    sideAtRest = sideAtRest && L.filterSide[stage][n][base + i] == 0.0f;
+            sideAtRest = sideAtRest && side[base + i] == 0.0f;
+        });
         if (! sideAtRest)
         {
-            sx = runStages (sideState, sx, g, h, k, route);
-            sideFiltered = true;
+            loadStages (sideState, L.filterSide, base);
+            lanes::store (side + base, runStages (sideState, load<Floats> (side + base), g, h, k, route));
+            storeStages (sideState, L.filterSide, base, active);
         }
     }
 
-    for (int i = 0; i < count; ++i)
-    {
-        Voice& v = *voices[i];
-        main[i] = get (y, i);
-        for (int stage = 0; stage < 2; ++stage)
-            for (int n = 0; n < 2; ++n)
-                v.filterMain[stage][n] = get (mainState.ic[stage][n], i);
-        if (sideFiltered)
-        {
-            side[i] = get (sx, i);
-            for (int stage = 0; stage < 2; ++stage)
-                for (int n = 0; n < 2; ++n)
-                    v.filterSide[stage][n] = get (sideState.ic[stage][n], i);
-        }
-    }
+    lanes::store (main + base, y);
+    storeStages (mainState, L.filterMain, base, active);
 }
 
-KV_LANE_CLONES void filterEight (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float k) noexcept
+KV_LANE_CLONES void filterEight (VoiceLanes& L, int base, unsigned active, float* main, float* side, const FilterSettings& s,
+                                 float k) noexcept
 {
-    filterGroup<8> (voices, count, main, side, s, k);
+    filterGroup<8> (L, base, active, main, side, s, k);
 }
 
-KV_LANE_CLONES void filterFour (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float k) noexcept
+KV_LANE_CLONES void filterFour (VoiceLanes& L, int base, unsigned active, float* main, float* side, const FilterSettings& s,
+                                float k) noexcept
 {
-    filterGroup<4> (voices, count, main, side, s, k);
+    filterGroup<4> (L, base, active, main, side, s, k);
 }
 } // namespace
 
-void filterVoiceLanes (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float damping) noexcept
+void filterVoiceLanes (VoiceLanes& L, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept
 {
-    if (count == 1) // one voice on its own, without the group loop
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
     {
-        filterGroup<1> (voices, 1, main, side, s, damping);
+        filterGroup<1> (L, __builtin_ctz (active), 1u, main, side, s, damping);
         return;
     }
-    lanes::forEachGroup (count, [&] (int first, int size, int width) {
+    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
-            filterGroup<1> (voices + first, size, main + first, side + first, s, damping);
+            filterGroup<1> (L, base, bits, main, side, s, damping);
         else if (width == 4)
-            filterFour (voices + first, size, main + first, side + first, s, damping);
+            filterFour (L, base, bits, main, side, s, damping);
         else
-            filterEight (voices + first, size, main + first, side + first, s, damping);
+            filterEight (L, base, bits, main, side, s, damping);
     });
 }
 } // namespace kv

@@ -4,7 +4,9 @@
 // bandpass, whose side path (the unison side signal) gets its own identical stages.
 
 #include "engine/StateVariableFilter.h"
-#include "engine/Voice.h"
+#include "engine/VoiceBank.h"
+
+#include <cstdint>
 
 namespace kv
 {
@@ -15,7 +17,9 @@ struct FilterSettings
     float saturationGain = 1.0f; // "Acid 24" inter-stage drive
 };
 
-// Filters the sources (main path) and side signals of `count` voices in place, the voices
-// side by side; each voice's coefficients are its own filterG / filterH.
-void filterVoiceLanes (Voice* const* voices, int count, float* main, float* side, const FilterSettings& s, float damping) noexcept;
+// Filters the sources (main path) and side signals of the voices whose bits are set in
+// `active` (at least one) in place, the voices side by side; arrays are indexed by voice
+// (read for every voice of a group, so set all sixteen). Each voice's coefficients are its
+// own filterG / filterH lanes.
+void filterVoiceLanes (VoiceLanes& lanes, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept;
 } // namespace kv

@@ -2,6 +2,7 @@
 
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
+#include "engine/SpectralTable.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,31 +15,37 @@ namespace
 // "Dual" and "FM" sit 7 cents above.
 constexpr double osc2Exponent[] { 0.07 / 12.0, 1.0, 7.0 / 12.0, 0.07 / 12.0 };
 
+// The same intervals as frequency ratios, formed once when the library loads.
+const double osc2Ratio[] { std::pow (2.0, osc2Exponent[0]), std::pow (2.0, osc2Exponent[1]), std::pow (2.0, osc2Exponent[2]),
+                           std::pow (2.0, osc2Exponent[3]) };
+
 constexpr double unisonSpread = 0.35; // semitones per unit of detune, each side
 } // namespace
 
-void updateVoicePitch (Voice& v, const PitchInputs& in) noexcept
+void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
 {
+    Voice& v = bank.record (i);
+    auto& lanes = bank.lanes();
     const double semitones = ((double) v.pitch - 69.0) + (double) v.pitchZap * in.pitchEnv + 7.0 * in.pitchMod + in.bend;
     v.frequency = std::min (440.0 * std::pow (2.0, semitones / 12.0), maxFrequencyRatio * in.sampleRate);
-    v.subStep = v.frequency / (2.0 * in.sampleRate); // an octave below
+    lanes.subStep[i] = v.frequency / (2.0 * in.sampleRate); // an octave below
 
     const int mode = std::clamp (in.osc2, 0, 3);
-    const double ratio = std::pow (2.0, osc2Exponent[mode]);
+    const double ratio = osc2Ratio[mode];
     for (int j = 0; j < in.copies; ++j)
     {
         const double offset = in.copies == 3 ? (j - 1) * (double) in.detune * unisonSpread : 0.0;
-        v.osc1Step[j] = std::min (v.frequency * std::pow (2.0, offset / 12.0) / in.sampleRate, maxPhaseStep);
-        v.osc2Step[j] = std::min (v.osc1Step[j] * ratio, maxPhaseStep);
+        lanes.osc1Step[j][i] = std::min (v.frequency * std::pow (2.0, offset / 12.0) / in.sampleRate, maxPhaseStep);
+        lanes.osc2Step[j][i] = std::min (lanes.osc1Step[j][i] * ratio, maxPhaseStep);
+        lanes.bandLevel[j][i] = SpectralTable::bandLevel (lanes.osc1Step[j][i]);
     }
 }
 
-OscillatorOutput renderOscillators (Voice& v, const OscillatorInputs& in, uint32_t& randomState) noexcept
+OscillatorOutput renderOscillators (VoiceBank& bank, int i, const OscillatorInputs& in, uint32_t& randomState) noexcept
 {
-    const float noise = osc::whiteNoise (randomState);
-    Voice* const voice = &v;
-    OscillatorOutput out;
-    renderOscillatorLanes (&voice, 1, in, &noise, &out);
-    return out;
+    float noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size]; // only [i] is read
+    noise[i] = osc::whiteNoise (randomState);
+    renderOscillatorLanes (bank.lanes(), 1u << i, in, noise, source, side);
+    return { source[i], side[i] };
 }
 } // namespace kv

@@ -5,7 +5,7 @@
 // Pitch and phase steps are control-rate values (every 16 samples per voice); the rest
 // runs per sample. Audio thread; nothing allocates.
 
-#include "engine/Voice.h"
+#include "engine/VoiceBank.h"
 
 #include <cstdint>
 
@@ -22,11 +22,11 @@ enum class Osc2Mode
 // Control-rate inputs: everything that sets a voice's frequency and phase steps.
 struct PitchInputs
 {
-    float pitchEnv = 0.0f;  // zap depth, semitones
-    float pitchMod = 0.0f;  // pitch modulation sum (1 = 7 semitones)
-    float bend = 0.0f;      // the channel's pitch bend, semitones
+    float pitchEnv = 0.0f; // zap depth, semitones
+    float pitchMod = 0.0f; // pitch modulation sum (1 = 7 semitones)
+    float bend = 0.0f;     // the channel's pitch bend, semitones
     int osc2 = 0;
-    int copies = 1;         // 1 or 3
+    int copies = 1; // 1 or 3
     float detune = 0.0f;
     double sampleRate = 48000.0;
 };
@@ -34,11 +34,11 @@ struct PitchInputs
 // Per-sample inputs shared by every voice.
 struct OscillatorInputs
 {
-    float morph = 0.0f;        // morph shape, modulated and clamped to 0..1
-    float position = 0.0f;     // wavetable position, modulated and clamped to 0..1
-    float fmAmount = 0.0f;     // phase-modulation amount, 0..1
-    float mix = 0.0f;          // oscillator balance (raw parameter)
-    float bank = 0.0f;         // 0 classic .. 1 spectral
+    float morph = 0.0f;    // morph shape, modulated and clamped to 0..1
+    float position = 0.0f; // wavetable position, modulated and clamped to 0..1
+    float fmAmount = 0.0f; // phase-modulation amount, 0..1
+    float mix = 0.0f;      // oscillator balance (raw parameter)
+    float bank = 0.0f;     // 0 classic .. 1 spectral
     float sub = 0.0f;
     float noise = 0.0f;
     int copies = 1;
@@ -59,8 +59,9 @@ struct OscillatorOutput
 inline constexpr double maxFrequencyRatio = 0.18;
 inline constexpr double maxPhaseStep = 0.2;
 
-void updateVoicePitch (Voice& v, const PitchInputs& in) noexcept;
+// Voice i's frequency and phase steps from its pitch, zap and the inputs.
+void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept;
 
-// Advances all phases by one sample and draws once from the shared noise generator.
-OscillatorOutput renderOscillators (Voice& v, const OscillatorInputs& in, uint32_t& randomState) noexcept;
+// Advances voice i's phases by one sample and draws once from the shared noise generator.
+OscillatorOutput renderOscillators (VoiceBank& bank, int i, const OscillatorInputs& in, uint32_t& randomState) noexcept;
 } // namespace kv

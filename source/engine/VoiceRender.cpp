@@ -39,13 +39,8 @@ static_assert (voiceControlInterval == Engine::controlInterval);
 // voice sounding the shared values are not formed at all.
 void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) noexcept
 {
-    Voice* sounding[numVoices];
-    int count = 0;
-#pragma GCC unroll 16 // a fixed sixteen: the check per voice is all that remains
-    for (auto& v : voices)
-        if (v.sounding())
-            sounding[count++] = &v;
-    if (count == 0)
+    const uint32_t sounding = voices.soundingMask();
+    if (sounding == 0)
         return;
 
     auto& frame = voiceFrame;
@@ -53,39 +48,33 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
                         { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily, familyFade,
                           decayCoeff, pitchDecayCoeff, glideCoeff });
 
-    if (count == 1)
+    if ((sounding & (sounding - 1)) == 0)
     {
-        // One voice: the same stages without gathering lanes.
-        Voice& v = *sounding[0];
-        renderVoiceSample (v, frame, randomState, sumL, sumR);
-        if (v.ampEnv.stage == Envelope::idle)
-            idleVoice (v);
+        // One voice: the same stages without the group loop.
+        const int i = __builtin_ctz (sounding);
+        renderVoiceSample (voices, i, frame, randomState, sumL, sumR);
+        if (! voices.sounding (i))
+            voices.idle (i);
         return;
     }
 
-    float gains[numVoices];
-    float noise[numVoices];
-    for (int i = 0; i < count; ++i)
-    {
-        gains[i] = beginVoiceSample (*sounding[i], frame);
+    float gains[numVoices] {}; // read for every voice of a group
+    float noise[numVoices] {};
+    lanes::forEachBit (sounding, [&] (int i) {
+        gains[i] = beginVoiceSample (voices, i, frame);
         noise[i] = osc::whiteNoise (randomState);
-    }
+    });
 
-    OscillatorOutput oscillators[numVoices];
-    renderOscillatorLanes (sounding, count, frame.osc, noise, oscillators);
     float main[numVoices], side[numVoices];
-    for (int i = 0; i < count; ++i)
-    {
-        main[i] = oscillators[i].source;
-        side[i] = oscillators[i].side;
-    }
-    filterVoiceLanes (sounding, count, main, side, frame.filterSettings, frame.damping);
-    for (int i = 0; i < count; ++i)
-    {
-        Voice& v = *sounding[i];
-        finishVoiceSample (v, frame, main[i], side[i], gains[i], sumL, sumR);
-        if (v.ampEnv.stage == Envelope::idle)
-            idleVoice (v);
-    }
+    renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
+    filterVoiceLanes (voices.lanes(), sounding, main, side, frame.filterSettings, frame.damping);
+    float left[numVoices], right[numVoices];
+    finishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
+    lanes::forEachBit (sounding, [&] (int i) {
+        sumL += left[i];
+        sumR += right[i];
+        if (! voices.sounding (i))
+            voices.idle (i);
+    });
 }
 } // namespace kv

@@ -4,15 +4,20 @@
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
+#include "engine/Tanh.h"
 #include "engine/VoicePan.h"
 
 #include <algorithm>
 #include <cmath>
 
+// Vectors only pass between always-inlined functions here (see engine/Lanes.h).
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 namespace kv
 {
-float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
+float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
+    Voice& v = bank.record (i);
     // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
     // gain 0, so its draw from the shared noise generator keeps the order of draws.
     advanceEnvelope (v.ampEnv, f.amp);
@@ -35,14 +40,14 @@ float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
     {
         auto pitch = f.pitch;
         pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
-        updateVoicePitch (v, pitch);
+        updateVoicePitch (bank, i, pitch);
         v.combDelay = combDelay (f.sampleRate, v.frequency);
         const double octaves =
             f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
         const double fc = std::clamp ((double) f.cutoffSmooth * std::pow (2.0, octaves), 25.0, 0.4 * f.sampleRate);
         const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
-        v.filterG = c.g;
-        v.filterH = c.h;
+        bank.lanes().filterG[i] = c.g;
+        bank.lanes().filterH[i] = c.h;
     }
     // Wraps at a multiple of 16 long before the int would overflow on a held drone.
     if (++v.controlCounter == (1 << 30))
@@ -51,25 +56,103 @@ float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept
     return gain;
 }
 
-void finishVoiceSample (Voice& v, const VoiceFrame& f, float y, float side, float gain, float& sumL, float& sumR) noexcept
+namespace
 {
-    if (f.comb > 0.0f)
-        y = runComb (v, y, f.comb, v.combDelay);
-    y = shapeDrive (y * f.driveGain, f.driveMode);
-
-    // Pan into the stereo sum; the side signal widens the unison copies.
-    panIntoSum (y, side, gain, f.panSum, sumL, sumR);
+// The drive shapes side by side: the same operations as shapeDrive, lane by lane.
+template <typename F> KV_LANE_INLINE F driveLanes (F y, int mode) noexcept
+{
+    switch (mode)
+    {
+        case (int) DriveShape::hard:
+            return y < -1.0f ? F {} - 1.0f : (1.0f < y ? F {} + 1.0f : y);
+        case (int) DriveShape::fold:
+            for (int i = 0; i < (int) (sizeof (F) / sizeof (float)); ++i)
+                lanes::set (y, i, shapeDrive (lanes::get (y, i), mode));
+            return y;
+        default:
+            return tanhLanes (y);
+    }
 }
 
-void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
+// Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
+// share of the sums. Only the voices whose bit is set in `active` touch their comb rings.
+template <int N>
+KV_LANE_INLINE void finishGroup (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
+                                 const float* gain, float* left, float* right) noexcept
 {
-    const float gain = beginVoiceSample (v, f);
-    const float noise = osc::whiteNoise (randomState);
-    Voice* const voice = &v;
-    OscillatorOutput osc;
-    renderOscillatorLanes (&voice, 1, f.osc, &noise, &osc);
-    float y = osc.source, side = osc.side;
-    filterVoiceLanes (&voice, 1, &y, &side, f.filterSettings, f.damping);
-    finishVoiceSample (v, f, y, side, gain, sumL, sumR);
+    using Floats = typename lanes::Lanes<N>::Floats;
+    using lanes::load;
+    constexpr uint64_t ringMask = Voice::combLength - 1;
+
+    Floats y = load<Floats> (main + base);
+    if (f.comb > 0.0f)
+    {
+        // Each voice's echo from its own ring; the feedback is shaped side by side.
+        float echoes[N] {}, fed[N];
+        lanes::forEachBit (active, [&] (int i) {
+            const Voice& v = bank.record (base + i);
+            echoes[i] = bank.comb (base + i)[(v.combWrite - (uint64_t) v.combDelay) & ringMask];
+        });
+        const Floats z = load<Floats> (echoes);
+        lanes::store (fed, tanhLanes (0.62f * z + y));
+        lanes::forEachBit (active, [&] (int i) {
+            Voice& v = bank.record (base + i);
+            bank.comb (base + i)[v.combWrite & ringMask] = fed[i];
+            v.combWrite = (v.combWrite + 1) & ringMask;
+        });
+        y = y + f.comb * z;
+    }
+    y = driveLanes (y * f.driveGain, f.driveMode);
+
+    // Pan; the side signal widens the unison copies.
+    Floats l, r;
+    panLanes (y, load<Floats> (side + base), load<Floats> (gain + base), f.panSum, l, r);
+    lanes::store (left + base, l);
+    lanes::store (right + base, r);
+}
+
+KV_LANE_CLONES void finishEight (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
+                                 const float* gain, float* left, float* right) noexcept
+{
+    finishGroup<8> (bank, base, active, f, main, side, gain, left, right);
+}
+
+KV_LANE_CLONES void finishFour (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
+                                const float* gain, float* left, float* right) noexcept
+{
+    finishGroup<4> (bank, base, active, f, main, side, gain, left, right);
+}
+} // namespace
+
+void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
+                       float* left, float* right) noexcept
+{
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
+    {
+        finishGroup<1> (bank, __builtin_ctz (active), 1u, f, main, side, gain, left, right);
+        return;
+    }
+    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
+        if (width == 1)
+            finishGroup<1> (bank, base, bits, f, main, side, gain, left, right);
+        else if (width == 4)
+            finishFour (bank, base, bits, f, main, side, gain, left, right);
+        else
+            finishEight (bank, base, bits, f, main, side, gain, left, right);
+    });
+}
+
+void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
+{
+    // Only element i of each array is read or written.
+    float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
+    float left[VoiceBank::size], right[VoiceBank::size];
+    gain[i] = beginVoiceSample (bank, i, f);
+    noise[i] = osc::whiteNoise (randomState);
+    renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
+    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
+    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
+    sumL += left[i];
+    sumR += right[i];
 }
 } // namespace kv

@@ -7,7 +7,7 @@
 
 #include "engine/ModFrame.h"
 #include "engine/SpectralTable.h"
-#include "engine/Voice.h"
+#include "engine/VoiceBank.h"
 #include "engine/VoiceEnvelopes.h"
 #include "engine/VoiceFilter.h"
 #include "engine/VoiceOscillators.h"
@@ -124,14 +124,19 @@ inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const 
 inline constexpr int voiceControlInterval = 16;
 
 // A voice's sample in stages, so the engine can run the oscillators and filters of all
-// sounding voices side by side: the envelopes, glide and control-rate updates (returns the
-// gain), then the oscillators (renderOscillatorLanes), the filter (filterVoiceLanes), and
-// last comb, drive and pan into the stereo sum.
-float beginVoiceSample (Voice& v, const VoiceFrame& f) noexcept;
-void finishVoiceSample (Voice& v, const VoiceFrame& f, float filtered, float side, float gain, float& sumL, float& sumR) noexcept;
+// sounding voices side by side: the envelopes, glide and control-rate updates of voice i
+// (returns the gain), then the oscillators (renderOscillatorLanes), the filter
+// (filterVoiceLanes), and last comb, drive and pan (finishVoiceLanes).
+float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+// The last stages of the voices whose bits are set in `active` (at least one), side by
+// side: arrays are indexed by voice, as the oscillators and the filter leave them, and
+// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
+// voice order.
+void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
+                       float* left, float* right) noexcept;
 
-// All stages for one voice: adds it into sumL / sumR and draws once from `randomState`. When the amplitude
-// envelope ends in this sample the voice still completes it at gain 0; the caller then
-// returns the voice to idle.
-void renderVoiceSample (Voice& v, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept;
+// All stages for voice i alone: adds it into sumL / sumR and draws once from `randomState`.
+// When the amplitude envelope ends in this sample the voice still completes it at gain 0;
+// the caller then returns the voice to idle.
+void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept;
 } // namespace kv

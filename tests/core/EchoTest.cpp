@@ -58,6 +58,7 @@ TEST (Echo, DelayLengthsInSamples)
         { "1/16 at 145", 48000.0, 1, 3, 375.0f, 145.0, 4965, 5397 },
         { "1/2 at 20 is cut to 1.9 s", 48000.0, 1, 5, 375.0f, 20.0, 91200, 91632 },
         { "free 1900 ms", 48000.0, 0, 0, 1900.0f, 145.0, 91200, 91632 },
+        { "free 1900 ms at 96 kHz", 96000.0, 0, 0, 1900.0f, 145.0, 182400, 182400 + 864 },
         { "division below range is 1/8 dotted", 48000.0, 1, -2, 375.0f, 145.0, 14896, 15328 },
         { "division above range is 1/2", 48000.0, 1, 9, 375.0f, 145.0, 39724, 40156 },
         { "free ms below a sample", 48000.0, 0, 0, 0.0f, 145.0, 1, 433 },
@@ -72,7 +73,7 @@ TEST (Echo, DelayLengthsInSamples)
     }
     kv::Echo echo;
     echo.prepare (48000.0);
-    EXPECT_EQ (echo.lineLength(), 100800);
+    EXPECT_EQ (echo.lineLength(), 91632 + 1) << "the line holds the longest right tap and no more";
 }
 
 TEST (Echo, RepeatsCrossSidesAndDecayByTheFeedback)
@@ -88,7 +89,8 @@ TEST (Echo, RepeatsCrossSidesAndDecayByTheFeedback)
         bool left;
         float value;
     };
-    const Hit hits[] = { { 0, true, 1.0f }, { 480, true, 1.0f }, { 1392, false, 0.7f }, { 1872, true, 0.49f }, { 2784, false, 0.343f }, { 3264, true, 0.2401f } };
+    const Hit hits[] = { { 0, true, 1.0f },     { 480, true, 1.0f },     { 1392, false, 0.7f },
+                         { 1872, true, 0.49f }, { 2784, false, 0.343f }, { 3264, true, 0.2401f } };
     std::vector<float> expectedL (run.left.size(), 0.0f), expectedR (run.right.size(), 0.0f);
     for (const auto& h : hits)
         (h.left ? expectedL : expectedR)[(size_t) h.sample] = h.value;

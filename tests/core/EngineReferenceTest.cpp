@@ -5,6 +5,7 @@
 // sample-and-hold, every effect, the movement layer, voice stealing and every factory
 // program holding a chord.
 
+#include "WorstCaseScene.h"
 #include "engine/Engine.h"
 #include "refengine/Engine.h"
 #include "sounds/FactoryBank.h"
@@ -157,32 +158,6 @@ void resonantUnison (kv::Params& p)
     p.resonance = 0.8f;
     p.cutoff = 900.0f;
     p.filterEnv = 3.0f;
-}
-
-// The sound the engine is slowest on: three copies, phase modulation into the spectral
-// bank, 24 dB lowpass, comb, drive, chorus, echo, diffuse room, phaser, both LFOs.
-void worstCase (kv::Params& p)
-{
-    p.unison = 3;
-    p.detune = 0.3f;
-    p.osc2 = 3;
-    p.waveBank = 1;
-    p.waveSet = 2;
-    p.wavePosition = 0.4f;
-    p.filterSelect = 2;
-    p.resonance = 0.6f;
-    p.comb = 0.5f;
-    p.drive = 0.6f;
-    p.chorus = 0.5f;
-    p.delay = 0.4f;
-    p.space = 0.5f;
-    p.roomMode = 1;
-    p.phaserMix = 0.5f;
-    p.lfoDepth = 0.3f;
-    p.lfo2Depth = 0.4f;
-    p.lfo1Morph = 0.3f;
-    p.lfo2Pan = 0.5f;
-    p.noise = 0.1f;
 }
 
 std::vector<Scene> scenes()
@@ -388,7 +363,8 @@ std::vector<Scene> scenes()
 
     // The heaviest sound at three rates, sixteen notes held.
     for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
-        add ("worst_case_16_notes_" + std::to_string ((int) sampleRate), worstCase, staggered (16, 36, 50, 100000), sampleRate, 12000);
+        add ("worst_case_16_notes_" + std::to_string ((int) sampleRate), kv::scenes::setWorstCase, staggered (16, 36, 50, 100000),
+             sampleRate, 12000);
     return s;
 }
 

@@ -9,7 +9,7 @@ namespace
 std::vector<int> groupNotes (const kv::Engine& e)
 {
     std::vector<int> notes;
-    for (const auto& v : e.voices)
+    for (const auto& v : e.voiceBank().records())
         if (v.sounding() && v.gate && v.channel == kv::Engine::melodyChannel)
             notes.push_back (v.note);
     return notes;
@@ -22,28 +22,28 @@ TEST_F (MovementTest, LegatoChordsGlideTheSoundingGroupAndCountZeroSilencesIt)
     engine.generatedChord ({ 60, 64, 67, 71 }, 4, 0.7f, false, 0.0f);
     render (64);
     ASSERT_EQ (groupNotes (engine), (std::vector<int> { 60, 64, 67, 71 }));
-    const uint64_t started = engine.voiceCounter;
+    const uint64_t started = engine.voiceBank().lastStartOrder();
 
     engine.generatedChord ({ 62, 65, 69, 72 }, 4, 0.9f, true, 1.0f);
-    EXPECT_EQ (engine.voiceCounter, started) << "four notes over four voices: no new attack";
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), started) << "four notes over four voices: no new attack";
     EXPECT_EQ (groupNotes (engine), (std::vector<int> { 62, 65, 69, 72 }));
     for (int i = 1; i <= 4; ++i)
     {
-        EXPECT_FLOAT_EQ (engine.voices[(size_t) i].velocity, 0.9f);
-        EXPECT_EQ (engine.voices[(size_t) i].accentFlag, 1.0f);
-        EXPECT_EQ (engine.voices[(size_t) i].controlCounter, 0);
+        EXPECT_FLOAT_EQ (engine.voiceBank().record (i).velocity, 0.9f);
+        EXPECT_EQ (engine.voiceBank().record (i).accentFlag, 1.0f);
+        EXPECT_EQ (engine.voiceBank().record (i).controlCounter, 0);
     }
 
     engine.generatedChord ({ 50, 53, 0, 0 }, 2, 0.9f, true, 0.0f);
-    EXPECT_EQ (engine.voiceCounter, started);
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), started);
     EXPECT_EQ (groupNotes (engine), (std::vector<int> { 50, 53 }));
-    EXPECT_EQ (engine.voices[3].ampEnv.stage, kv::Envelope::release);
-    EXPECT_EQ (engine.voices[4].ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().record (3).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().record (4).ampEnv.stage, kv::Envelope::release);
 
     engine.generatedChord ({ 0, 0, 0, 0 }, 0, 0.9f, true, 0.0f);
-    EXPECT_EQ (engine.voiceCounter, started);
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), started);
     EXPECT_TRUE (groupNotes (engine).empty());
-    EXPECT_TRUE (engine.voices[0].gate) << "channel 2 is left alone";
+    EXPECT_TRUE (engine.voiceBank().record (0).gate) << "channel 2 is left alone";
 }
 
 TEST_F (MovementTest, ChordsWithoutLegatoOrBeyondTheGroupStartNewVoices)
@@ -53,14 +53,14 @@ TEST_F (MovementTest, ChordsWithoutLegatoOrBeyondTheGroupStartNewVoices)
     render (16);
 
     engine.generatedChord ({ 60, 62, 64, 65 }, 4, 0.5f, true, 0.0f);
-    EXPECT_EQ (engine.voiceCounter, 5u);
-    EXPECT_EQ (engine.voices[4].ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), 5u);
+    EXPECT_EQ (engine.voiceBank().record (4).ampEnv.stage, kv::Envelope::release);
     EXPECT_EQ (groupNotes (engine), (std::vector<int> { 60, 62, 64, 65 }));
 
     engine.generatedChord ({ 70, 72, 0, 0 }, 2, 0.5f, false, 1.0f);
-    EXPECT_EQ (engine.voiceCounter, 7u);
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), 7u);
     EXPECT_EQ (groupNotes (engine), (std::vector<int> { 70, 72 }));
-    for (const auto& v : engine.voices)
+    for (const auto& v : engine.voiceBank().records())
     {
         EXPECT_TRUE (! v.gate || v.accentFlag == 1.0f) << "note " << v.note;
     }

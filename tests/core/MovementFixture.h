@@ -41,15 +41,15 @@ protected:
     {
         for (int64_t i = 0; i < samples; ++i)
         {
-            const uint64_t before = engine.voiceCounter;
+            const uint64_t before = engine.voiceBank().lastStartOrder();
             float l = 0.0f, r = 0.0f;
             engine.render (l, r);
-            if (engine.voiceCounter != before)
+            if (engine.voiceBank().lastStartOrder() != before)
             {
                 // A voice started and cut in the same sample may already be idle again.
                 VoiceStart start { rendered, -1, 0, 0.0f };
-                for (const auto& v : engine.voices)
-                    if (v.startOrder == engine.voiceCounter)
+                for (const auto& v : engine.voiceBank().records())
+                    if (v.startOrder == engine.voiceBank().lastStartOrder())
                         start = { rendered, v.note, v.channel, v.velocity };
                 starts.push_back (start);
             }
@@ -75,7 +75,7 @@ protected:
 
     const kv::Voice* voicePlaying (int note, int channel = 1) const
     {
-        for (const auto& v : engine.voices)
+        for (const auto& v : engine.voiceBank().records())
             if (v.sounding() && v.note == note && v.channel == channel)
                 return &v;
         return nullptr;
@@ -84,7 +84,7 @@ protected:
     int soundingWithGate() const
     {
         int n = 0;
-        for (const auto& v : engine.voices)
+        for (const auto& v : engine.voiceBank().records())
             n += (v.sounding() && v.gate) ? 1 : 0;
         return n;
     }

@@ -1,7 +1,7 @@
+#include "VoiceRig.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceOscillators.h"
-#include "VoiceRig.h"
 
 #include <gtest/gtest.h>
 
@@ -13,16 +13,18 @@ using kv::osc::classicShape;
 
 namespace
 {
-// A voice at its start phases with control-rate steps for `hz` at 48 kHz.
-std::unique_ptr<kv::Voice> startedVoice (double hz, int osc2 = 0, int copies = 1, float detune = 0.0f)
+// A bank whose voice 0 is at its start phases with control-rate steps for `hz` at 48 kHz.
+std::unique_ptr<kv::VoiceBank> startedVoice (double hz, int osc2 = 0, int copies = 1, float detune = 0.0f)
 {
-    auto v = std::make_unique<kv::Voice>();
-    v->pitch = (float) (69.0 + 12.0 * std::log2 (hz / 440.0));
+    auto v = std::make_unique<kv::VoiceBank>();
+    const int i = v->start (1, 69, 1.0f);
+    EXPECT_EQ (i, 0);
+    v->record (i).pitch = (float) (69.0 + 12.0 * std::log2 (hz / 440.0));
     kv::PitchInputs in;
     in.osc2 = osc2;
     in.copies = copies;
     in.detune = detune;
-    kv::updateVoicePitch (*v, in);
+    kv::updateVoicePitch (*v, i, in);
     return v;
 }
 
@@ -60,14 +62,14 @@ TEST (ClassicShape, MorphsFromSawThroughSquareToSine)
     {
         double x, p, expected;
     } cases[] {
-        { 0.0, 0.25, -0.5 },           // saw
+        { 0.0, 0.25, -0.5 }, // saw
         { 0.0, 0.75, 0.5 },
-        { 0.5, 0.25, 1.0 },            // square
+        { 0.5, 0.25, 1.0 }, // square
         { 0.5, 0.75, -1.0 },
-        { 0.25, 0.25, 0.25 },          // halfway saw to square
+        { 0.25, 0.25, 0.25 }, // halfway saw to square
         { 1.0, 0.1, std::sin (0.2 * M_PI) },
         { 0.75, 0.1, 1.0 + 0.5 * (std::sin (0.2 * M_PI) - 1.0) },
-        { 0.0, 0.0, 0.0 },             // the corrected edge sits at the midpoint
+        { 0.0, 0.0, 0.0 }, // the corrected edge sits at the midpoint
         { 0.0, 1.0 - 1e-12, 0.0 },
         { 0.5, 0.5, 0.0 },
     };
@@ -110,12 +112,12 @@ TEST (VoicePitch, Osc2IntervalsAndUnisonSpread)
     for (const auto& c : cases)
     {
         auto v = startedVoice (220.0, c.osc2, c.copies, c.detune);
-        EXPECT_NEAR (v->osc1Step[0], 220.0 / 48000.0 / (c.copies == 3 ? c.upperCopyRatio : 1.0), 1e-12);
-        EXPECT_NEAR (v->osc2Step[0] / v->osc1Step[0], c.osc2Ratio, 1e-12);
+        EXPECT_NEAR (v->lanes().osc1Step[0][0], 220.0 / 48000.0 / (c.copies == 3 ? c.upperCopyRatio : 1.0), 1e-12);
+        EXPECT_NEAR (v->lanes().osc2Step[0][0] / v->lanes().osc1Step[0][0], c.osc2Ratio, 1e-12);
         if (c.copies == 3)
-            EXPECT_NEAR (v->osc1Step[2] / v->osc1Step[1], c.upperCopyRatio, 1e-12);
+            EXPECT_NEAR (v->lanes().osc1Step[2][0] / v->lanes().osc1Step[1][0], c.upperCopyRatio, 1e-12);
         else
-            EXPECT_EQ (v->osc1Step[1], 0.0) << "a single copy computes copy 0 only";
+            EXPECT_EQ (v->lanes().osc1Step[1][0], 0.0) << "a single copy computes copy 0 only";
     }
 }
 
@@ -123,7 +125,11 @@ TEST (VoicePitch, FrequencyStopsAtEighteenPercentOfTheRate)
 {
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
-        kvtest::VoiceRig rig (rate, [] (kv::Params& p) { p.osc2 = 1; p.unison = 3; p.detune = 1.0f; });
+        kvtest::VoiceRig rig (rate, [] (kv::Params& p) {
+            p.osc2 = 1;
+            p.unison = 3;
+            p.detune = 1.0f;
+        });
         rig.engine.noteOn (1, 127, 1.0f);
         rig.render();
         EXPECT_DOUBLE_EQ (rig.voice().frequency, std::min (440.0 * std::pow (2.0, 58.0 / 12.0), 0.18 * rate));
@@ -148,8 +154,8 @@ TEST (Oscillators, FmWithNoIndexIsAPlainSineAndOsc2IsNeverHeard)
     uint32_t noise = 1;
     for (int i = 0; i < 64; ++i)
     {
-        const double p = v->osc1Phase[0];
-        EXPECT_NEAR (kv::renderOscillators (*v, in, noise).source, std::sin (2.0 * M_PI * p), 1e-6);
+        const double p = v->lanes().osc1Phase[0][0];
+        EXPECT_NEAR (kv::renderOscillators (*v, 0, in, noise).source, std::sin (2.0 * M_PI * p), 1e-6);
     }
 }
 
@@ -164,9 +170,9 @@ TEST (Oscillators, MorphOneGivesASineAgainstASawOnOsc2)
         uint32_t noise = 1;
         for (int i = 0; i < 64; ++i)
         {
-            const double p1 = v->osc1Phase[0], p2 = v->osc2Phase[0];
-            const double expected = mix == 0.0f ? std::sin (2.0 * M_PI * p1) : classicShape (0.0, p2, v->osc2Step[0]);
-            EXPECT_NEAR (kv::renderOscillators (*v, in, noise).source, expected, 1e-6);
+            const double p1 = v->lanes().osc1Phase[0][0], p2 = v->lanes().osc2Phase[0][0];
+            const double expected = mix == 0.0f ? std::sin (2.0 * M_PI * p1) : classicShape (0.0, p2, v->lanes().osc2Step[0][0]);
+            EXPECT_NEAR (kv::renderOscillators (*v, 0, in, noise).source, expected, 1e-6);
         }
     }
 }
@@ -182,7 +188,7 @@ TEST (Oscillators, TripleUnisonMakesASideSignalEvenWithoutDetune)
         double sideEnergy = 0.0;
         for (int i = 0; i < 480; ++i)
         {
-            const float side = kv::renderOscillators (*v, in, noise).side;
+            const float side = kv::renderOscillators (*v, 0, in, noise).side;
             sideEnergy += (double) side * side;
         }
         if (copies == 1)
@@ -205,7 +211,7 @@ TEST (Oscillators, SpectralPositionInterpolatesBetweenNeighbouringFrames)
     for (const auto& c : cases)
     {
         auto v = startedVoice (50.0); // band level 0
-        v->osc1Phase[0] = 300.25 / 1024.0;
+        v->lanes().osc1Phase[0][0] = 300.25 / 1024.0;
         auto in = classicInputs();
         in.family = in.previousFamily = family;
         in.bank = 1.0f;
@@ -214,7 +220,7 @@ TEST (Oscillators, SpectralPositionInterpolatesBetweenNeighbouringFrames)
         uint32_t noise = 1;
         auto frameValue = [&] (int f) { return at (f, 300) + (at (f, 301) - at (f, 300)) * 0.25f; };
         const float expected = frameValue (c.f0) + (frameValue (c.f1) - frameValue (c.f0)) * c.frac;
-        EXPECT_NEAR (kv::renderOscillators (*v, in, noise).source, expected, 1e-5) << c.position;
+        EXPECT_NEAR (kv::renderOscillators (*v, 0, in, noise).source, expected, 1e-5) << c.position;
     }
 }
 
@@ -226,18 +232,22 @@ TEST (Oscillators, SubAndNoiseAddToTheSource)
     in.mix = 0.0f;
     in.sub = 0.5f;
     in.noise = 0.25f;
-    v->subPhase = 0.125;
+    v->lanes().subPhase[0] = 0.125;
     uint32_t state = 0x87654321u, reference = state;
     const float noise = kv::osc::whiteNoise (reference) * 0.25f;
     const float expected = 0.0f /* osc 1 at phase 0 */ + 0.5f * (float) std::sin (M_PI / 4.0) + noise;
-    EXPECT_NEAR (kv::renderOscillators (*v, in, state).source, expected, 1e-6);
+    EXPECT_NEAR (kv::renderOscillators (*v, 0, in, state).source, expected, 1e-6);
     EXPECT_EQ (state, reference);
-    EXPECT_DOUBLE_EQ (v->subPhase, 0.125 + 440.0 / 96000.0) << "one octave down";
+    EXPECT_DOUBLE_EQ (v->lanes().subPhase[0], 0.125 + 440.0 / 96000.0) << "one octave down";
 }
 
 TEST (Oscillators, EverySoundingVoiceDrawsNoiseOncePerSampleIncludingItsLast)
 {
-    kvtest::VoiceRig rig (48000.0, [] (kv::Params& p) { p.noise = 0.5f; p.release = 0.01f; p.lfoShape = 0; });
+    kvtest::VoiceRig rig (48000.0, [] (kv::Params& p) {
+        p.noise = 0.5f;
+        p.release = 0.01f;
+        p.lfoShape = 0;
+    });
     rig.engine.noteOn (1, 60, 1.0f);
     rig.engine.noteOn (1, 64, 1.0f);
     rig.engine.noteOn (1, 67, 1.0f);
@@ -246,7 +256,7 @@ TEST (Oscillators, EverySoundingVoiceDrawsNoiseOncePerSampleIncludingItsLast)
     {
         if (i == 100)
             rig.engine.noteOff (1, 64);
-        for (const auto& v : rig.engine.voices)
+        for (const auto& v : rig.engine.voiceBank().records())
             draws += v.sounding() ? 1 : 0;
         rig.render();
     }

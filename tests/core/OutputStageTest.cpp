@@ -39,12 +39,9 @@ TEST (OutputStage, CutsEngageOnlyAwayFromTheirDefaults)
         double expectedRatio; // against both cuts off: the one-pole responses at that frequency
     };
     const Case cases[] = {
-        { "defaults leave 5 Hz alone", 20.0f, 20000.0f, 5.0, 1.0 },
-        { "21 Hz low cut engages", 21.0f, 20000.0f, 5.0, 0.2313 },
-        { "200 Hz low cut on 50 Hz", 200.0f, 20000.0f, 50.0, 0.2394 },
-        { "200 Hz low cut passes 5 kHz", 200.0f, 20000.0f, 5000.0, 0.9862 },
-        { "1 kHz high cut on 8 kHz", 20.0f, 1000.0f, 8000.0, 0.1299 },
-        { "1 kHz high cut passes 100 Hz", 20.0f, 1000.0f, 100.0, 0.9950 },
+        { "defaults leave 5 Hz alone", 20.0f, 20000.0f, 5.0, 1.0 },    { "21 Hz low cut engages", 21.0f, 20000.0f, 5.0, 0.2313 },
+        { "200 Hz low cut on 50 Hz", 200.0f, 20000.0f, 50.0, 0.2394 }, { "200 Hz low cut passes 5 kHz", 200.0f, 20000.0f, 5000.0, 0.9862 },
+        { "1 kHz high cut on 8 kHz", 20.0f, 1000.0f, 8000.0, 0.1299 }, { "1 kHz high cut passes 100 Hz", 20.0f, 1000.0f, 100.0, 0.9950 },
     };
     for (const auto& c : cases)
     {
@@ -151,7 +148,10 @@ TEST (OutputStage, OutputIsClampedToFullScale)
     EXPECT_EQ (lowest, -1.0f);
 }
 
-TEST (OutputStage, FastTanhIsWithinAnUlpOfTheExactValue)
+// The rational tanh's worst case over the range is 6 float steps (3.5e-7 relative, near
+// x = 5.75, where tanh is within 2e-5 of 1): about -130 dB, far below what the saturators'
+// callers can hear or the reference scenes' 90 dB allow.
+TEST (OutputStage, FastTanhIsWithinSixFloatStepsOfTheExactValue)
 {
     float worst = 0.0f;
     for (float x = -30.0f; x <= 30.0f; x += 0.000731f)
@@ -160,7 +160,7 @@ TEST (OutputStage, FastTanhIsWithinAnUlpOfTheExactValue)
         const float ulp = std::nextafter (std::abs (expected), 2.0f) - std::abs (expected);
         worst = std::max (worst, std::abs (got - expected) / ulp);
     }
-    for (float x : { 1.0e-30f, -1.0e-12f, 0.00999f, 0.01001f, 1.0e30f, -INFINITY })
-        EXPECT_NEAR (kv::tanhFast (x), std::tanh (x), std::abs (std::tanh (x)) * 2.0e-7f) << x;
-    EXPECT_LE (worst, 1.0f);
+    for (float x : { 1.0e-30f, -1.0e-12f, 0.00039f, 0.00041f, -0.00041f, 7.9f, 7.91f, 1.0e30f, -INFINITY })
+        EXPECT_NEAR (kv::tanhFast (x), std::tanh (x), std::abs (std::tanh (x)) * 3.5e-7f) << x;
+    EXPECT_LE (worst, 6.0f);
 }

@@ -2,8 +2,8 @@
 // octave climb and the slide that hands a sounding voice on to the next note.
 
 #include "MovementFixture.h"
-#include "shell/ParameterTable.h"
 #include "engine/Patterns.h"
+#include "shell/ParameterTable.h"
 
 #include <string>
 
@@ -27,7 +27,7 @@ TEST_F (MovementTest, AcidCoilAccentsAndSlidesIntoStepFiveWithoutANewAttack)
     engine.noteOn (1, 45, 1.0f);
 
     render (1);
-    EXPECT_EQ (engine.voices[0].accentFlag, 1.0f);
+    EXPECT_EQ (engine.voiceBank().record (0).accentFlag, 1.0f);
     render (4 * 6000 - 1);
     ASSERT_EQ (starts.size(), 4u);
     const int notes[] = { 45, 45, 57, 45 };
@@ -135,11 +135,11 @@ TEST_F (MovementTest, RootIsTheLowestHeldKeyAndMovesWhenItIsLetGo)
     engine.triggerSequence (3);
     EXPECT_EQ (engine.movementNote, 52);
     EXPECT_EQ (engine.movementChannel, 1);
-    EXPECT_EQ (engine.voiceCounter, 2u);
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), 2u);
 
     engine.noteOff (1, 52);
     EXPECT_EQ (engine.movementNote, -1);
     engine.triggerSequence (4);
     EXPECT_EQ (engine.movementNote, -1);
-    EXPECT_EQ (engine.voiceCounter, 2u);
+    EXPECT_EQ (engine.voiceBank().lastStartOrder(), 2u);
 }

@@ -1,4 +1,5 @@
 #include "engine/SpectralTable.h"
+#include "refengine/SpectralTable.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +115,27 @@ TEST (SpectralTable, BandLevelKeepsTheTopHarmonicBelowFortyPercentOfTheRate)
     } cases[] { { 0.0125, 0 }, { 0.0126, 1 }, { 0.025, 1 }, { 0.05, 2 }, { 0.1, 3 }, { 0.11, 4 }, { 0.2, 4 } };
     for (const auto& c : cases)
         EXPECT_EQ (SpectralTable::bandLevel (c.step), c.level) << c.step;
+}
+
+// The bank is formed from one cycle of the sine instead of a sine per harmonic and
+// sample. Those sines differ from the per-harmonic ones in the last double bits, which
+// moves a few table samples (91 of 123,000) by one float step, or by rounding noise
+// below 1e-12 (of a peak of 1) where the wave crosses zero, and no further.
+TEST (SpectralTable, MatchesTheFrozenBankToOneFloatStep)
+{
+    int differing = 0;
+    for (int family = 0; family < SpectralTable::families; ++family)
+    {
+        const float* live = SpectralTable::data (family);
+        const float* frozen = kvref::SpectralTable::data (family);
+        for (size_t i = 0; i < SpectralTable::familyStride; ++i)
+        {
+            if (live[i] == frozen[i])
+                continue;
+            ++differing;
+            const float step = std::nextafter (std::abs (frozen[i]), 2.0f) - std::abs (frozen[i]);
+            ASSERT_LE (std::abs (live[i] - frozen[i]), std::max (step, 1.0e-12f)) << "family " << family << " sample " << i;
+        }
+    }
+    EXPECT_LT (differing, 1000) << "only rounding-edge samples may move";
 }

@@ -29,9 +29,9 @@ TEST (AmpEnvelope, AttackRisesLinearlyOverItsLengthInSamples)
         int samples;
     };
     const Case cases[] {
-        { 44100.0, 0.001f, 45 },   // step 1/44.1
+        { 44100.0, 0.001f, 45 }, // step 1/44.1
         { 48000.0, 0.01f, 480 },
-        { 44100.0, 0.00001f, 1 },  // shorter than a sample: one step
+        { 44100.0, 0.00001f, 1 }, // shorter than a sample: one step
     };
     for (const auto& c : cases)
     {
@@ -47,7 +47,10 @@ TEST (AmpEnvelope, AttackRisesLinearlyOverItsLengthInSamples)
 TEST (AmpEnvelope, DecayEndsAtSustainAndSustainHoldsUntilRelease)
 {
     {
-        VoiceRig rig (48000.0, [] (kv::Params& p) { p.sustain = 1.0f; p.attack = 0.001f; });
+        VoiceRig rig (48000.0, [] (kv::Params& p) {
+            p.sustain = 1.0f;
+            p.attack = 0.001f;
+        });
         rig.engine.noteOn (1, 60, 1.0f);
         samplesInStage (rig, Envelope::attack, 1000);
         EXPECT_EQ (rig.voice().ampEnv.stage, Envelope::decay);
@@ -55,7 +58,11 @@ TEST (AmpEnvelope, DecayEndsAtSustainAndSustainHoldsUntilRelease)
         EXPECT_EQ (rig.voice().ampEnv.stage, Envelope::sustain) << "sustain 1 ends the decay at once";
     }
     {
-        VoiceRig rig (48000.0, [] (kv::Params& p) { p.sustain = 0.0f; p.attack = 0.001f; p.decay = 0.01f; });
+        VoiceRig rig (48000.0, [] (kv::Params& p) {
+            p.sustain = 0.0f;
+            p.attack = 0.001f;
+            p.decay = 0.01f;
+        });
         rig.engine.noteOn (1, 60, 1.0f);
         samplesInStage (rig, Envelope::attack, 1000);
         EXPECT_NEAR (samplesInStage (rig, Envelope::decay, 100000), 480, 1);
@@ -84,7 +91,11 @@ TEST (AmpEnvelope, ReleaseRunsLinearlyOverItsFullLengthFromAnyLevel)
     };
     for (const auto& c : cases)
     {
-        VoiceRig rig (48000.0, [&] (kv::Params& p) { p.release = c.release; p.attack = c.attack; p.sustain = c.sustain; });
+        VoiceRig rig (48000.0, [&] (kv::Params& p) {
+            p.release = c.release;
+            p.attack = c.attack;
+            p.sustain = c.sustain;
+        });
         rig.engine.noteOn (1, 60, 1.0f);
         rig.render (c.holdSamples);
         const float from = rig.voice().ampEnv.level;
@@ -101,7 +112,11 @@ TEST (AmpEnvelope, ReleaseRunsLinearlyOverItsFullLengthFromAnyLevel)
 
 TEST (AmpEnvelope, FinishedVoiceReturnsToIdleDefaults)
 {
-    VoiceRig rig (48000.0, [] (kv::Params& p) { p.release = 0.01f; p.comb = 0.5f; p.glide = 0.1f; });
+    VoiceRig rig (48000.0, [] (kv::Params& p) {
+        p.release = 0.01f;
+        p.comb = 0.5f;
+        p.glide = 0.1f;
+    });
     rig.engine.noteOn (3, 70, 0.9f);
     rig.render (100);
     rig.engine.noteOff (3, 70);
@@ -120,7 +135,10 @@ TEST (AmpEnvelope, FinishedVoiceReturnsToIdleDefaults)
 
 TEST (FilterEnvelope, LegacyDecayFallsByTheDecayCoefficientAndIgnoresNoteOff)
 {
-    VoiceRig rig (48000.0, [] (kv::Params& p) { p.decay = 0.2f; p.filterEnvMode = 0; });
+    VoiceRig rig (48000.0, [] (kv::Params& p) {
+        p.decay = 0.2f;
+        p.filterEnvMode = 0;
+    });
     rig.engine.noteOn (1, 60, 1.0f);
     rig.render (100);
     rig.engine.noteOff (1, 60);
@@ -158,14 +176,18 @@ TEST (FilterEnvelope, AdsrSettlesAtItsSustainAndIsZeroOnceReleased)
 
 TEST (PitchEnvelopes, ZapDecaysAndGlideMovesTowardTheNote)
 {
-    VoiceRig rig (48000.0, [] (kv::Params& p) { p.pitchEnv = 12.0f; p.pitchDecay = 0.05f; p.glide = 0.1f; });
+    VoiceRig rig (48000.0, [] (kv::Params& p) {
+        p.pitchEnv = 12.0f;
+        p.pitchDecay = 0.05f;
+        p.glide = 0.1f;
+    });
     rig.engine.noteOn (1, 57, 1.0f);
     rig.render();
     const double zap = std::exp (-1.0 / (48000.0 * 0.05));
     EXPECT_FLOAT_EQ (rig.voice().pitchZap, (float) zap);
     EXPECT_NEAR (rig.voice().frequency, 440.0 * std::pow (2.0, (-12.0 + zap * 12.0) / 12.0), 1e-3) << "zap adds semitones";
 
-    rig.voice().note = 69; // as a sequencer slide does
-    rig.render (4800);     // one time constant
+    rig.engine.retargetVoice (0, 69, 1.0f, 0.0f); // as a sequencer slide does
+    rig.render (4800);                            // one time constant
     EXPECT_NEAR (rig.voice().pitch, 69.0f - 12.0f * std::exp (-1.0f), 0.01f);
 }

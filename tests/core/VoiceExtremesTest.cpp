@@ -17,14 +17,15 @@ constexpr double rates[] { 44100.0, 48000.0, 96000.0 };
 {
     if (! std::isfinite (l) || ! std::isfinite (r) || std::abs (l) > 1.0f || std::abs (r) > 1.0f)
         return ::testing::AssertionFailure() << "output " << l << ", " << r;
-    for (const auto& v : e.voices)
+    for (int n = 0; n < kv::Engine::numVoices; ++n)
     {
+        const auto v = e.voiceBank().voice (n);
         for (int s = 0; s < 2; ++s)
             for (int i = 0; i < 2; ++i)
                 if (! (std::abs (v.filterMain[s][i]) < 100.0f) || ! (std::abs (v.filterSide[s][i]) < 100.0f))
                     return ::testing::AssertionFailure() << "filter state " << v.filterMain[s][i] << ", " << v.filterSide[s][i];
-        if (! std::isfinite (v.frequency) || ! std::isfinite (v.pitch) || ! std::isfinite (v.filterG) || ! std::isfinite (v.filterH)
-            || ! std::isfinite (v.ampEnv.level) || ! std::isfinite (v.filterEnvValue))
+        if (! std::isfinite (v.frequency) || ! std::isfinite (v.pitch) || ! std::isfinite (v.filterG) || ! std::isfinite (v.filterH) ||
+            ! std::isfinite (v.ampEnv.level) || ! std::isfinite (v.filterEnvValue))
             return ::testing::AssertionFailure() << "voice state on note " << v.note;
         for (int i = 0; withComb && i < kv::Voice::combLength; ++i)
             if (! (std::abs (v.combBuffer[i]) <= 1.0f))
@@ -93,9 +94,8 @@ TEST (VoiceExtremes, EachParameterAtEachLimitStaysFinite)
             for (bool top : { false, true })
             {
                 kv::Engine e;
-                e.params = withValues ([&] (const kv::ParamSpec& s, int i) {
-                    return i == index ? (top ? s.maximum : s.minimum) : s.defaultValue;
-                });
+                e.params = withValues (
+                    [&] (const kv::ParamSpec& s, int i) { return i == index ? (top ? s.maximum : s.minimum) : s.defaultValue; });
                 // Also the loudest voice path: open filter, full resonance, full drive.
                 if (kv::specs[(size_t) index].isChoice())
                 {

@@ -1,5 +1,5 @@
-#include "engine/StateVariableFilter.h"
 #include "VoiceRig.h"
+#include "engine/StateVariableFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -48,9 +48,9 @@ TEST (StateVariableFilter, ResponsesAtDcCutoffAndFourTimesCutoff)
         double db;
         double tolerance;
     } cases[] {
-        { low, 5.0, 0.0, 0.05 },     { low, 1000.0, -3.01, 0.05 }, { low, 4000.0, -24.1, 1.0 },
-        { high, 20.0, -68.0, 3.0 },  { high, 1000.0, -3.01, 0.05 }, { high, 16000.0, 0.0, 0.2 },
-        { band, 1000.0, -3.01, 0.05 }, // the unnormalised bandpass peaks at 1/k
+        { low, 5.0, 0.0, 0.05 },       { low, 1000.0, -3.01, 0.05 }, { low, 4000.0, -24.1, 1.0 },   { high, 20.0, -68.0, 3.0 },
+        { high, 1000.0, -3.01, 0.05 }, { high, 16000.0, 0.0, 0.2 },  { band, 1000.0, -3.01, 0.05 }, // the unnormalised bandpass peaks at
+                                                                                                    // 1/k
     };
     for (const auto& c : cases)
         EXPECT_NEAR (stageGainDb (c.r, c.hz, 1000.0, butterworth), c.db, c.tolerance) << c.r << " at " << c.hz;
@@ -90,7 +90,11 @@ TEST (VoiceFilter, CutoffIsLimitedToItsRangeAtControlRate)
     };
     for (const auto& c : cases)
     {
-        VoiceRig rig (c.rate, [&] (kv::Params& p) { p.cutoff = c.cutoff; p.filterEnv = 0.0f; p.macroTone = c.tone; });
+        VoiceRig rig (c.rate, [&] (kv::Params& p) {
+            p.cutoff = c.cutoff;
+            p.filterEnv = 0.0f;
+            p.macroTone = c.tone;
+        });
         rig.engine.noteOn (1, 60, 1.0f);
         rig.render();
         EXPECT_FLOAT_EQ (rig.voice().filterG, (float) std::tan (M_PI * c.expectedHz / c.rate)) << c.cutoff;
@@ -107,11 +111,9 @@ TEST (VoiceFilter, EnvelopeAccentAndToneMoveTheCutoffInOctaves)
         float filterEnv, accent, accentFlag, tone;
         double octaves;
     } cases[] {
-        { -5.0f, 0.0f, 0.0f, 0.0f, -5.0 }, // legacy decay starts at its full depth
-        { 2.0f, 0.0f, 0.0f, 0.0f, 2.0 },
-        { 0.0f, 1.0f, 1.0f, 0.0f, 2.0 },   // accented step: 2 x accent
-        { 0.0f, 1.0f, 0.0f, 0.0f, 0.0 },
-        { 0.0f, 0.0f, 0.0f, 0.4f, 1.0 },   // TONE: 2.5 octaves per unit
+        { -5.0f, 0.0f, 0.0f, 0.0f, -5.0 },                                  // legacy decay starts at its full depth
+        { 2.0f, 0.0f, 0.0f, 0.0f, 2.0 },   { 0.0f, 1.0f, 1.0f, 0.0f, 2.0 }, // accented step: 2 x accent
+        { 0.0f, 1.0f, 0.0f, 0.0f, 0.0 },   { 0.0f, 0.0f, 0.0f, 0.4f, 1.0 }, // TONE: 2.5 octaves per unit
     };
     for (const auto& c : cases)
     {
@@ -123,7 +125,7 @@ TEST (VoiceFilter, EnvelopeAccentAndToneMoveTheCutoffInOctaves)
             p.decay = 4.0f;
         });
         rig.engine.noteOn (1, 60, 1.0f);
-        rig.voice().accentFlag = c.accentFlag;
+        rig.engine.retargetVoice (0, 60, 1.0f, c.accentFlag);
         rig.render();
         const double envNow = rig.voice().filterEnvValue;
         const double octaves = c.octaves * (c.filterEnv != 0.0f ? envNow : 1.0);
@@ -157,6 +159,6 @@ TEST (VoiceFilter, SelectableModesFilterTheSideSignalAndLegacyLeavesItDry)
         return e;
     };
     EXPECT_GT (sideEnergy (0), 1e-3);
-    EXPECT_LT (sideEnergy (4), sideEnergy (0) * 1e-3);  // HP 24 at 18 kHz removes the side
-    EXPECT_GT (sideEnergy (1), sideEnergy (0) * 0.5);   // LP 12 at 18 kHz keeps it
+    EXPECT_LT (sideEnergy (4), sideEnergy (0) * 1e-3); // HP 24 at 18 kHz removes the side
+    EXPECT_GT (sideEnergy (1), sideEnergy (0) * 0.5);  // LP 12 at 18 kHz keeps it
 }

@@ -227,14 +227,9 @@ std::pair<float, float> referenceSample (Reference& r, const Setup& su, double f
 void compareWithReference (const Setup& su, double fs)
 {
     const float bend[16] { 0.5f };
-    auto v = std::make_unique<kv::Voice>();
-    v->note = 45;
-    v->channel = 1;
-    v->velocity = 1.0f;
-    v->gate = true;
-    v->pitch = 45.0f;
-    v->ampEnv = { kv::Envelope::attack, 0.0f, 0.0f, 0 };
-    v->filterEnv = v->ampEnv;
+    auto bank = std::make_unique<kv::VoiceBank>();
+    const int i = bank->start (1, 45, 1.0f);
+    auto& v = bank->record (i);
     auto r = std::make_unique<Reference>();
     r->note = 45;
     r->pitch = 45.0f;
@@ -251,20 +246,20 @@ void compareWithReference (const Setup& su, double fs)
     for (; n < 6000 && (n < 10 || r->stage != 0); ++n)
     {
         if (n == 700)
-            v->note = r->note = 52; // a slide: glide carries the pitch over
+            v.note = r->note = 52; // a slide: glide carries the pitch over
         const bool releaseNow = n == 3000;
-        if (releaseNow && v->ampEnv.stage != kv::Envelope::idle)
+        if (releaseNow && v.ampEnv.stage != kv::Envelope::idle)
         {
-            v->ampEnv.stage = kv::Envelope::release;
-            v->ampEnv.releaseSamples = (int) std::ceil (std::max (su.p.release * fs, 1.0));
-            v->ampEnv.releaseStep = v->ampEnv.level / (float) v->ampEnv.releaseSamples;
+            v.ampEnv.stage = kv::Envelope::release;
+            v.ampEnv.releaseSamples = (int) std::ceil (std::max (su.p.release * fs, 1.0));
+            v.ampEnv.releaseStep = v.ampEnv.level / (float) v.ampEnv.releaseSamples;
         }
         float l = 0.0f, rr = 0.0f;
-        kv::renderVoiceSample (*v, ctx, rng, l, rr);
+        kv::renderVoiceSample (*bank, i, ctx, rng, l, rr);
         const auto [el, er] = referenceSample (*r, su, fs, bend, releaseNow);
         worst = std::max ({ worst, (double) std::abs (l - el), (double) std::abs (rr - er) });
         ASSERT_EQ (rng, r->rng);
-        ASSERT_EQ (v->ampEnv.stage, r->stage) << "sample " << n;
+        ASSERT_EQ (v.ampEnv.stage, r->stage) << "sample " << n;
     }
     EXPECT_GT (n, 3000);
     EXPECT_EQ (r->stage, 0) << "the release ran out";

@@ -23,8 +23,7 @@ struct VoiceRig
 {
     kv::Engine engine;
 
-    template <typename Setup>
-    VoiceRig (double sampleRate, Setup&& setup)
+    template <typename Setup> VoiceRig (double sampleRate, Setup&& setup)
     {
         neutralSettings (engine.params);
         setup (engine.params);
@@ -46,6 +45,7 @@ struct VoiceRig
             render();
     }
 
-    kv::Voice& voice (int i = 0) { return engine.voices[(size_t) i]; }
+    // Voice i as it stands now (a copy: read it again after rendering).
+    kv::VoiceSnapshot voice (int i = 0) const { return engine.voiceBank().voice (i); }
 };
 } // namespace kvtest

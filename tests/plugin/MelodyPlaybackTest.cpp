@@ -101,7 +101,7 @@ TEST (MelodyPlayback, MelodyModeBypassesTheEngineMovementAndPlaysStepVelocities)
     m.steps[1].accent = true;
     startMelody (rig, m);
     auto heldMelodyVoice = [&rig]() -> const kv::Voice* {
-        for (const auto& v : rig.processor.getEngine().voices)
+        for (const auto& v : rig.processor.getEngine().voiceBank().records())
             if (v.channel == kv::Engine::melodyChannel && v.gate)
                 return &v;
         return nullptr;
@@ -240,7 +240,7 @@ TEST (MelodyPlayback, HostNotesAreIgnoredAndAllNotesOffSwitchesMelodyModeOff)
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
         midi.addEvent (juce::MidiMessage::pitchWheel (3, 0), 20);
     });
-    for (const auto& v : rig.processor.getEngine().voices)
+    for (const auto& v : rig.processor.getEngine().voiceBank().records())
         EXPECT_FALSE (v.sounding() && v.channel == 1);
     EXPECT_EQ (rig.processor.getEngine().pitchBend[kv::Engine::melodyChannel - 1], -2.0f);
     EXPECT_EQ (rig.processor.getEngine().pitchBend[2], 0.0f);
@@ -256,7 +256,7 @@ TEST (MelodyPlayback, HostNotesAreIgnoredAndAllNotesOffSwitchesMelodyModeOff)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     });
     bool keySounds = false;
-    for (const auto& v : rig.processor.getEngine().voices)
+    for (const auto& v : rig.processor.getEngine().voiceBank().records())
         keySounds = keySounds || (v.sounding() && v.channel == 1 && v.note == 60 && v.gate);
     EXPECT_TRUE (keySounds);
     EXPECT_EQ (rig.eventsOf (Kind::start).size(), 1u);
@@ -268,7 +268,7 @@ TEST (MelodyPlayback, AllSoundOffSilencesAtOnceAndSwitchesMelodyModeOff)
     startMelody (rig, alternating());
     rig.render (512, 512, [] (int64_t, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::allSoundOff (5), 200); });
     EXPECT_FALSE (rig.processor.melodyPlaying.load());
-    for (const auto& v : rig.processor.getEngine().voices)
+    for (const auto& v : rig.processor.getEngine().voiceBank().records())
         EXPECT_FALSE (v.sounding());
 }
 
@@ -282,7 +282,7 @@ TEST (MelodyPlayback, SwitchingModesReleasesEverythingAndStartsAtTheHostPosition
     });
     rig.processor.melodyPlaying = true;
     rig.render (1);
-    for (const auto& v : rig.processor.getEngine().voices)
+    for (const auto& v : rig.processor.getEngine().voiceBank().records())
         EXPECT_FALSE (v.channel == 1 && v.gate); // the key was released
     EXPECT_EQ (rig.log, (std::vector<VoiceEvent> { { 3000, Kind::start, 48 } })); // step 0 at once, not at step 1
     EXPECT_EQ (rig.processor.displayStep.load(), 0);

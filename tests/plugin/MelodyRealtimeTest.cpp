@@ -49,7 +49,7 @@ TEST (MelodyRealtimeSafety, PlayingThePhraseNeitherAllocatesNorLocks)
     {
         if (stage.before)
             stage.before (rig);
-        const auto startedBefore = rig.processor.getEngine().voiceCounter;
+        const auto startedBefore = rig.processor.getEngine().voiceBank().lastStartOrder();
         // The rig's logging allocates, so the probe covers each block on its own.
         for (int block = 0; block < 6; ++block)
         {
@@ -66,6 +66,6 @@ TEST (MelodyRealtimeSafety, PlayingThePhraseNeitherAllocatesNorLocks)
             EXPECT_EQ (counts.allocations, 0u) << stage.what;
             EXPECT_EQ (counts.locks, 0u) << stage.what;
         }
-        EXPECT_TRUE (! stage.melodyStarts || rig.processor.getEngine().voiceCounter > startedBefore) << stage.what;
+        EXPECT_TRUE (! stage.melodyStarts || rig.processor.getEngine().voiceBank().lastStartOrder() > startedBefore) << stage.what;
     }
 }
