@@ -3,6 +3,8 @@
 // canvas and its scale limits, the window-fitting scale, preset stepping inside a
 // category filter, and the logo's visible area.
 
+#include "editor/CategoryIds.h"
+
 #include <juce_graphics/juce_graphics.h>
 
 #include <optional>
@@ -25,13 +27,6 @@ juce::Point<int> sizeFor (double scale);
 // The scale that fits the canvas into a display's user area (0.75 when there is none).
 double fitScale (std::optional<juce::Rectangle<int>> userArea);
 
-// The category box's ids: 1 "All sounds", then 2 + category for the 24 categories.
-inline constexpr int allSoundsId = 1;
-inline constexpr int soundsPerCategory = 10;
-inline int categoryIdOf (int program)
-{
-    return program / soundsPerCategory + 2;
-}
 // The program `delta` steps from `current`, wrapping inside the category the box shows
 // (all 240 sounds for "All sounds"); a program outside the category lands inside it.
 int steppedProgram (int categoryId, int current, int delta, int numPrograms);

@@ -21,6 +21,7 @@ const Rectangle<int> panicArea { 988, 105, 108, 34 };
 const Rectangle<int> statusArea { 24, 139, 1072, 14 };
 const Rectangle<int> melodyOnArea { 566, 490, 154, 25 };
 const Rectangle<int> keyboardArea { 24, 779, 1072, 65 };
+const Rectangle<int> panelArea { 24, 153, 1072, 539 }; // the Melody Lab panel and the preset browser
 
 // The page buttons, left to right from x 220, 126 apart.
 constexpr EditorPage pageOrder[] { EditorPage::sound,   EditorPage::movement,  EditorPage::design, EditorPage::modEnv,
@@ -105,6 +106,11 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
                &previousButton,  &nextButton,    &panicButton,     &keyboard,        &soundButton, &movementButton, &designButton,
                &melodyLabButton, &browserButton, &savePatchButton, &loadPatchButton, &statusLine };
     // The Melody Lab panel and the preset browser join the list here, after the status line.
+    melodyPanel.setComponentID (melodyPanelId);
+    addChildComponent (melodyPanel);
+    scaled.push_back (&melodyPanel);
+    addChildComponent (browser);
+    scaled.push_back (&browser);
     controls->collectScaled (scaled);
 
     setResizable (true, true);
@@ -171,6 +177,10 @@ void KelvaneEditor::showPage (EditorPage shown)
     for (auto p : pageOrder)
         pageButton (p)->setToggleState (p == page, juce::dontSendNotification);
     // The Melody Lab panel and the preset browser refresh here, before the layout.
+    if (page == EditorPage::melodyLab)
+        melodyPanel.refresh();
+    if (page == EditorPage::browser)
+        browser.refresh();
     resized();
     repaint();
 }
@@ -198,6 +208,8 @@ void KelvaneEditor::layoutFrame()
     for (int i = 0; i < (int) std::size (pageOrder); ++i)
         pageButton (pageOrder[i])->setBounds (pageButtonArea (i));
     waveEditor.setBounds (WaveEditor::canvasBounds());
+    melodyPanel.setBounds (panelArea);
+    browser.setBounds (panelArea);
 }
 
 void KelvaneEditor::resized()
@@ -208,6 +220,8 @@ void KelvaneEditor::resized()
     layoutFrame();
     waveEditor.setVisible (onParameterPage());
     melodyOnToggle.setVisible (page == EditorPage::sound);
+    melodyPanel.setVisible (page == EditorPage::melodyLab);
+    browser.setVisible (page == EditorPage::browser);
     controls->layout (page);
 
     const auto transform = juce::AffineTransform::scale ((float) scale);
@@ -254,7 +268,7 @@ void KelvaneEditor::refreshPresets()
     const int category = categoryBox.getSelectedId();
     const auto& bank = kv::presets();
     for (int p = 0; p < kv::numPresets; ++p)
-        if (category == frame::allSoundsId || category == frame::categoryIdOf (p))
+        if (frame::inCategory (category, p))
             presetBox.addItem (juce::String (p + 1).paddedLeft ('0', 3) + "  /  " + bank[(size_t) p].name, p + 1);
     presetBox.setSelectedId (processor.currentProgram + 1, juce::dontSendNotification);
 }
@@ -283,8 +297,11 @@ void KelvaneEditor::timerCallback()
         if (category != frame::allSoundsId && category != frame::categoryIdOf (program))
             categoryBox.setSelectedId (frame::categoryIdOf (program), juce::dontSendNotification);
         refreshPresets();
-        // The preset browser refreshes here while its page shows.
     }
+    // The preset browser refreshes while its page shows, also after the frame's own
+    // program changes (arrows, preset and category boxes), which `lastProgram` skips.
+    if (page == EditorPage::browser && browser.getShownProgram() != program)
+        browser.refresh();
     repaint();
 }
 

@@ -10,7 +10,9 @@
 
 #include "editor/CaveLook.h"
 #include "editor/EditorPage.h"
+#include "editor/MelodyPanel.h"
 #include "editor/ParameterControls.h"
+#include "editor/PresetBrowser.h"
 #include "editor/PreviewCards.h"
 #include "editor/WaveEditor.h"
 #include "shell/PluginProcessor.h"
@@ -65,6 +67,7 @@ public:
     static constexpr const char* categoryBoxId = "categoryBox";
     static constexpr const char* presetBoxId = "presetBox";
     static constexpr const char* statusLineId = "statusLine";
+    static constexpr const char* melodyPanelId = "melodyPanel";
 
 private:
     void categoryChanged();
@@ -91,8 +94,9 @@ private:
         melodyLabButton { "MELODY LAB" };
     juce::ToggleButton melodyOnToggle { "MELODY ON" };
     // The Melody Lab panel goes here, in the canvas area `panelArea` on its own page.
+    MelodyPanel melodyPanel { processor };
     juce::TextButton browserButton { "BROWSER" };
-    // The preset browser goes here, in the same area on the BROWSER page.
+    PresetBrowser browser { processor }; // in the same area on the BROWSER page
     juce::TextButton savePatchButton { "SAVE PATCH" }, loadPatchButton { "LOAD PATCH" };
     juce::Label statusLine;
     std::unique_ptr<juce::FileChooser> chooser;

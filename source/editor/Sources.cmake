@@ -4,8 +4,15 @@ set(KELVANE_EDITOR_SOURCES
     source/editor/EditorPaint.cpp
     source/editor/EditorPatches.cpp
     source/editor/FrameRules.cpp
+    source/editor/MelodyExport.cpp
+    source/editor/MelodyGrid.cpp
+    source/editor/MelodyPanel.cpp
+    source/editor/MidiDragButton.cpp
     source/editor/ParameterControls.cpp
     source/editor/PluginEditor.cpp
+    source/editor/PresetBrowser.cpp
+    source/editor/PresetBrowserPaint.cpp
+    source/editor/PresetSearch.cpp
     source/editor/PreviewCards.cpp
     source/editor/ReadableSlider.cpp
     source/editor/WaveEditor.cpp
