@@ -48,7 +48,6 @@ set(KELVANE_SHELL_SOURCES
     source/shell/PluginProcessor.cpp
     source/shell/PluginState.cpp
     source/shell/ProcessorExport.cpp
-    source/shell/RestoreGuard.cpp
     source/shell/StateReader.cpp
     source/melody/io/FactoryMidi.cpp
     source/melody/io/MelodyMidi.cpp
@@ -124,6 +123,10 @@ target_link_libraries(kelvane-cli PRIVATE kelvane_cli)
 target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
 
 set(KELVANE_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+set(KELVANE_LV2_BUNDLE "")
+if(TARGET Kelvane_LV2)
+    set(KELVANE_LV2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
+endif()
 
 # Offline host shared by the command-line tool and the host-level tests.
 add_library(kelvane_host STATIC tools/host/OfflineHost.cpp tools/host/StrictMidiFile.cpp)

@@ -117,6 +117,18 @@ void ParameterControls::createControl (int index, juce::AudioProcessorValueTreeS
     knob.updateText();
 }
 
+void ParameterControls::showCurrentValues()
+{
+    for (size_t i = 0; i < kv::specs.size(); ++i)
+    {
+        const float value = processor.parameters.getRawParameterValue (kv::specs[i].id)->load();
+        if (knobs[i] != nullptr)
+            knobs[i]->setValue (value, juce::dontSendNotification);
+        if (combos[i] != nullptr)
+            combos[i]->setSelectedId (juce::roundToInt (value) + 1, juce::dontSendNotification);
+    }
+}
+
 void ParameterControls::applyFixedChanges()
 {
     for (const auto& tip : knobTips)
@@ -137,7 +149,13 @@ void ParameterControls::applyFixedChanges()
 
     labels[(size_t) pages::p ("delay")]->setText ("Echo mix", juce::dontSendNotification);
     labels[(size_t) pages::p ("space")]->setText ("Room mix", juce::dontSendNotification);
-    combos[(size_t) filterEnvMode]->changeItemText (1, "Decay");
+    // Renaming an item leaves the text the box shows alone, and a box whose text matches no
+    // item has no selection: choosing the same item again shows its new name (a host that
+    // never re-sends the value would otherwise keep the old one on screen).
+    auto& envelopeBox = *combos[(size_t) filterEnvMode];
+    const int chosen = envelopeBox.getSelectedId();
+    envelopeBox.changeItemText (1, "Decay");
+    envelopeBox.setSelectedId (chosen, juce::dontSendNotification);
 
     labels[(size_t) gain]->setText ("MASTER OUTPUT", juce::dontSendNotification);
     labels[(size_t) gain]->setColour (juce::Label::textColourId, juce::Colour (palette::accent));

@@ -38,6 +38,9 @@ public:
     // The timer's rules: the filter ADSR controls follow the filter envelope mode; the
     // sequence and latch boxes are locked while the Melody Lab plays.
     void updateEnabling (bool melodyPlaying);
+    // Every control to the value its parameter holds, for values set without telling the
+    // parameters' listeners (a program chosen by the host on its own thread).
+    void showCurrentValues();
 
     juce::Label& label (int index) { return *labels[(size_t) index]; }
     ReadableSlider* knob (int index) { return knobs[(size_t) index].get(); }      // null for a choice

@@ -124,6 +124,7 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
         showPage (first);
 
     lastProgram = processor.currentProgram;
+    lastUnreportedChanges = processor.unreportedValueChanges;
     refreshPresets();
     timerCallback();
     startTimerHz ((int) refreshHz);
@@ -288,6 +289,11 @@ void KelvaneEditor::timerCallback()
     melodyOnToggle.setToggleState (melodyPlaying, juce::dontSendNotification);
     controls->updateEnabling (melodyPlaying);
     levelMeter = juce::jmax (processor.getOutputPeak(), levelMeter * meterFall);
+    if (const int changes = processor.unreportedValueChanges; changes != lastUnreportedChanges)
+    {
+        lastUnreportedChanges = changes;
+        controls->showCurrentValues();
+    }
 
     const int program = processor.currentProgram;
     if (program != lastProgram)

@@ -108,6 +108,7 @@ private:
     std::unique_ptr<ParameterControls> controls;
     float levelMeter = 0.0f;
     int lastProgram = -1;
+    int lastUnreportedChanges = 0;
     double scale = 1.0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (KelvaneEditor)

@@ -7,7 +7,10 @@
 
 namespace
 {
-bool isValidTempo (double bpm) { return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0; }
+bool isValidTempo (double bpm)
+{
+    return std::isfinite (bpm) && bpm >= 20.0 && bpm <= 400.0;
+}
 } // namespace
 
 juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
@@ -26,19 +29,17 @@ juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
             const int decimals = spec.decimals;
             auto attributes = juce::AudioParameterFloatAttributes().withStringFromValueFunction (
                 [decimals] (float value, int) { return valueText (value, decimals); });
-            result.add (std::make_unique<juce::AudioParameterFloat> (id,
-                                                                     spec.name,
-                                                                     juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false),
-                                                                     spec.defaultValue,
-                                                                     attributes));
+            result.add (std::make_unique<juce::AudioParameterFloat> (
+                id, spec.name, juce::NormalisableRange<float> (spec.minimum, spec.maximum, 0.0f, spec.skew, false), spec.defaultValue,
+                attributes));
         }
     }
     return result;
 }
 
 KelvaneProcessor::KelvaneProcessor()
-    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true)),
-      parameters (*this, nullptr, "KELVANE", layout())
+    : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
+    , parameters (*this, nullptr, "KELVANE", layout())
 {
     for (int i = 0; i < kv::numParams; ++i)
         rawParameters[(size_t) i] = parameters.getRawParameterValue (kv::specs[(size_t) i].id);
@@ -64,8 +65,7 @@ float KelvaneProcessor::getOutputPeak() const noexcept
 
 bool KelvaneProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
-    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo()
-           && layouts.getMainInputChannelSet().size() == 0;
+    return layouts.getMainOutputChannelSet() == juce::AudioChannelSet::stereo() && layouts.getMainInputChannelSet().size() == 0;
 }
 
 void KelvaneProcessor::setCurrentProgram (int index)
@@ -74,26 +74,44 @@ void KelvaneProcessor::setCurrentProgram (int index)
         return;
 
     const juce::ScopedLock lock (stateLock);
-    if (restoreGuard.isRepeatOfRestoredProgram (index))
+    if (std::exchange (restoredProgram, -1) == index)
         return; // the host selecting the program of the state it has just restored
 
-    restoreGuard.end();
-    const auto values = kv::toValues (kv::presets()[(size_t) index].params);
-    std::array<float, kv::numParams> reported {};
-    for (int i = 0; i < kv::numParams; ++i)
-    {
-        if (auto* param = parameters.getParameter (kv::specs[(size_t) i].id))
-        {
-            reported[(size_t) i] = param->convertTo0to1 (values[(size_t) i]);
-            param->beginChangeGesture();
-            param->setValueNotifyingHost (reported[(size_t) i]);
-            param->endChangeGesture();
-        }
-    }
-    restoreGuard.programReported (reported);
     currentProgram = index;
     resetRequested = true;
+    const auto* messages = juce::MessageManager::getInstanceWithoutCreating();
+    if (messages != nullptr && ! messages->isThisTheMessageThread())
+    {
+        setProgramValues (index, false);
+        ++unreportedValueChanges;
+        return;
+    }
+    setProgramValues (index, true);
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+// The program's values into the parameters. Reported, each one is a host edit, as a
+// user's; otherwise the parameter and the value the audio thread reads change silently.
+void KelvaneProcessor::setProgramValues (int index, bool reportEach)
+{
+    const auto values = kv::toValues (kv::presets()[(size_t) index].params);
+    for (size_t i = 0; i < values.size(); ++i)
+    {
+        auto* param = parameters.getParameter (kv::specs[i].id);
+        const float normalised = param->convertTo0to1 (values[i]);
+        if (reportEach)
+        {
+            param->beginChangeGesture();
+            param->setValueNotifyingHost (normalised);
+            param->endChangeGesture();
+        }
+        else
+        {
+            param->setValue (normalised);
+            // What the tree adapter would store on being told: the value taken from 0..1.
+            rawParameters[i]->store (param->convertFrom0to1 (param->getValue()));
+        }
+    }
 }
 
 const juce::String KelvaneProcessor::getProgramName (int index)
@@ -221,7 +239,6 @@ void KelvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     if (! buffer.hasBeenCleared())
         buffer.clear();
 
-    restoreGuard.advance (buffer.getNumSamples());
     const bool playingMelody = readParametersAndMelody();
     const double tempo = followHostClock (playingMelody);
     renderSamples (buffer, midiMessages, playingMelody, tempo);
@@ -351,8 +368,8 @@ double KelvaneProcessor::followHostClock (bool playingMelody) noexcept
 
 // Per sample: the events due at that sample (the on-screen keyboard's at the first),
 // the melody scheduler, then one engine sample. Publishes the block's peak.
-void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages,
-                                      bool playingMelody, double tempo)
+void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
+                                      double tempo)
 {
     const int numSamples = buffer.getNumSamples();
     auto* left = buffer.getWritePointer (0);

@@ -10,14 +10,20 @@
 // audio thread only ever tries. The program and state calls (program changes, state
 // and patch reads and writes) are serialised with each other by `stateLock`, which the
 // audio thread never takes.
+//
+// A program change on a thread other than the message thread (a host's own thread) sets
+// the values without reporting them one by one: the plug-in wrappers hold reports made
+// off the message thread and send them with a later audio block, and a host that applies
+// them after restoring a saved state turns the saved sound into the unedited program.
+// The host chose the program; the editor picks the values up through
+// `unreportedValueChanges`.
 
 #include "engine/Engine.h"
 #include "melody/Melody.h"
 #include "melody/MelodyPlayback.h"
-#include "sounds/FactoryBank.h"
 #include "shell/Params.h"
-#include "shell/RestoreGuard.h"
 #include "shell/ScreenKeyboardQueue.h"
+#include "sounds/FactoryBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -97,6 +103,8 @@ public:
     std::atomic<int> displayStep { -1 };
     std::atomic<int> melodyVersion { 0 };
     std::atomic<bool> phraseResetRequested { false };
+    // Counts program changes whose values no parameter listener heard of.
+    std::atomic<int> unreportedValueChanges { 0 };
     // The peak of the last block.
     float getOutputPeak() const noexcept;
 
@@ -111,18 +119,20 @@ private:
     // The block callback's steps, in order (audio thread).
     bool readParametersAndMelody() noexcept;
     double followHostClock (bool playingMelody) noexcept;
-    void renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
-                        double tempo);
+    void renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody, double tempo);
     void handleBlockEvent (const juce::MidiMessage& message, bool playingMelody, bool& melodyStopped);
     void renderMelodyStep() noexcept;
     void resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept;
     void setBendFromWheel (int channel, int wheelValue) noexcept;
 
     void pinRestoredValues (const juce::ValueTree& state);
+    void setProgramValues (int index, bool reportEach);
 
     // Program changes, state and patch reads and writes, one at a time (never the audio thread).
     juce::CriticalSection stateLock;
-    RestoreGuard restoreGuard { *this };
+    // The program of the state just restored, until the next program change: a host selecting
+    // it again is re-stating the restored program, not asking for the factory sound.
+    int restoredProgram = -1;
 
     // Audio thread only.
     kv::Engine engine;

@@ -45,6 +45,11 @@ void KelvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     const juce::ScopedLock lock (stateLock);
     auto state = parameters.copyState();
+    // The values the audio thread reads: a program change made off the message thread sets
+    // them without the tree hearing of it.
+    for (auto child : state)
+        if (auto* raw = parameters.getRawParameterValue (child["id"].toString()))
+            child.setProperty ("value", raw->load(), nullptr);
     // Written afresh in a fixed order, so the blob does not depend on what was restored before.
     state.removeAllProperties (nullptr);
     state.setProperty ("program", currentProgram.load(), nullptr);
@@ -67,7 +72,6 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::Refusal* wh
 
     // Tree, phrase and program are taken over as one step: no other state call runs in between.
     const juce::ScopedLock lock (stateLock);
-    restoreGuard.suspend();
     // replaceState shares the tree and flushes its own (possibly moved) values into it.
     const auto stored = restored.tree.createCopy();
     parameters.replaceState (restored.tree);
@@ -76,8 +80,8 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::Refusal* wh
     melodyPlaying = false;
     displayStep = -1;
     currentProgram = restored.program;
+    restoredProgram = restored.program;
     resetRequested = true;
-    restoreGuard.stateRestored (restored.program, getSampleRate());
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
     return true;
 }

@@ -12,6 +12,9 @@ track:add_processor_by_index (ARDOUR.LuaAPI.new_luaproc (s, "Kelvane Reopen Note
 local synth = ARDOUR.LuaAPI.new_plugin (s, "Kelvane", format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3, "")
 assert (not synth:isnil (), "Kelvane " .. format .. " not found")
 track:add_processor_by_index (synth, 1, nil, true)
+-- A new plug-in runs before a preset is chosen, as when a user adds it and then picks one:
+-- Ardour applies the values it synchronised on creating the plug-in with the first blocks.
+ARDOUR.LuaAPI.wait_for_process_callback (20, 2)
 local plugin = synth:to_insert ():plugin (0)
 local preset = plugin:preset_by_uri (uri)
 assert (preset, "no preset " .. uri)

@@ -4,6 +4,8 @@
 #include "EditorFixture.h"
 #include "editor/FrameRules.h"
 
+#include <thread>
+
 using namespace testing_support;
 
 namespace
@@ -207,6 +209,23 @@ TEST_F (EditorFrame, FilterFollowsAHostProgramChangeWithinOneTick)
     editor->timerCallback();
     EXPECT_EQ (categories.getSelectedId(), 1);
     EXPECT_EQ (box (KelvaneEditor::presetBoxId).getSelectedId(), 134);
+}
+
+// A host choosing a program on its own thread sets the values without telling the controls.
+TEST_F (EditorFrame, ControlsFollowAProgramTheHostChoseOnItsOwnThread)
+{
+    std::thread ([this] { processor.setCurrentProgram (57); }).join();
+    editor->timerCallback();
+    for (const auto& spec : kv::specs)
+    {
+        const float value = processor.parameters.getRawParameterValue (spec.id)->load();
+        if (auto* knob = findChild<juce::Slider> (*editor, spec.id))
+            EXPECT_FLOAT_EQ ((float) knob->getValue(), value) << spec.id;
+        else if (auto* combo = findChild<juce::ComboBox> (*editor, spec.id))
+            EXPECT_EQ (combo->getSelectedId(), juce::roundToInt (value) + 1) << spec.id;
+        else
+            ADD_FAILURE() << "no control for " << spec.id;
+    }
 }
 
 TEST_F (EditorFrame, PanicSilencesStopsTheMelodyAndAsksForAReset)

@@ -194,6 +194,24 @@ TEST_F (ControlsFixture, TypedValuesAndChosenItemsReachTheParameters)
     EXPECT_EQ (rawValue (processor, "filterEnvMode"), 1.0f);
 }
 
+// A box shows the name of its chosen item, also for the renamed "Decay" item of a new editor
+// that the host has not yet sent any value.
+TEST_F (ControlsFixture, EveryComboBoxShowsTheNameOfItsChosenItem)
+{
+    for (int i = 0; i < kv::numParams; ++i)
+    {
+        if (auto* box = controls->comboBox (i))
+        {
+            EXPECT_EQ (box->getText(), box->getItemText (box->getSelectedItemIndex())) << kv::specs[(size_t) i].id;
+        }
+    }
+    auto* envelope = controls->comboBox (indexOf ("filterEnvMode"));
+    EXPECT_EQ (envelope->getText(), "Decay");
+    envelope->setSelectedId (2, juce::sendNotificationSync);
+    envelope->setSelectedId (1, juce::sendNotificationSync);
+    EXPECT_EQ (envelope->getText(), "Decay");
+}
+
 TEST_F (ControlsFixture, DoubleClickAndAltClickReturnAKnobToItsDefault)
 {
     struct Reset

@@ -1,9 +1,11 @@
 // A reopened project must sound as it was saved, whatever order the host restores it in.
 // The host here is a listener that records what the processor reports, the way a plug-in
-// wrapper passes parameter changes on, and plays those reports back as a host does.
+// wrapper passes parameter changes on, and plays those reports back as a host does. Like
+// Ardour, it selects programs from a thread of its own, not the plug-in's message thread.
 
 #include "StateFixture.h"
 
+#include <set>
 #include <thread>
 
 using namespace testing_support;
@@ -16,7 +18,7 @@ constexpr int blockSize = 512;
 struct HostRecorder : juce::AudioProcessorListener
 {
     std::vector<std::pair<int, float>> reported;
-    bool recording = false; // a wrapper passes on the program change's reports, not the restore's own
+    bool recording = true; // a wrapper drops what the plug-in reports while the host sets its state
 
     void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float value) override
     {
@@ -70,15 +72,30 @@ struct Reopening
 
     void selectProgram (int index)
     {
-        host.reported.clear();
-        host.recording = true;
-        p.setCurrentProgram (index);
-        host.recording = false;
+        std::thread ([this, index] { p.setCurrentProgram (index); }).join();
     }
+    void setState (const juce::MemoryBlock& blob)
+    {
+        host.recording = false;
+        restore (p, blob);
+        host.recording = true;
+    }
+    // The plug-in's message thread handles what was queued for it.
+    static void runMessageThread() { juce::MessageManager::getInstance()->runDispatchLoopUntil (50); }
     void render (double seconds)
     {
         for (int n = 0; n < (int) std::ceil (seconds * rate / blockSize); ++n)
             p.processBlock (audio, midi);
+    }
+    // Every parameter reported once, with the value it holds (a report on the message thread
+    // carries the position asked for, which the parameter may hold an ulp off).
+    bool reportedEveryCurrentValue()
+    {
+        std::set<int> indices;
+        for (const auto& [index, value] : host.reported)
+            if (! indices.insert (index).second || std::abs (value - p.getParameters()[index]->getValue()) > 1.0e-6f)
+                return false;
+        return indices.size() == (size_t) kv::numParams;
     }
 };
 
@@ -96,24 +113,28 @@ TEST (HostRestoreOrder, ReopenedProjectKeepsTheEditedSoundProgramAndPhraseInEver
     const auto expected = rawValues (const_cast<KelvaneProcessor&> (saved.p));
     using Order = std::function<void (Reopening&, const juce::MemoryBlock&)>;
     const std::pair<const char*, Order> orders[] {
-        { "state only", [] (Reopening& r, const auto& blob) { restore (r.p, blob); } },
+        { "state only", [] (Reopening& r, const auto& blob) { r.setState (blob); } },
         { "program, state, then the reported values (Ardour)",
           [] (Reopening& r, const auto& blob) {
               r.selectProgram (3);
-              restore (r.p, blob);
+              r.setState (blob);
+              r.host.playBack (r.p);
+              r.runMessageThread();
               r.host.playBack (r.p);
           } },
         { "program, state, some audio, then the reported values",
           [] (Reopening& r, const auto& blob) {
               r.selectProgram (3);
-              restore (r.p, blob);
+              r.setState (blob);
               r.render (0.5);
+              r.runMessageThread();
               r.host.playBack (r.p);
           } },
         { "program, state, reported values played back twice from another thread",
           [] (Reopening& r, const auto& blob) {
               r.selectProgram (3);
-              restore (r.p, blob);
+              r.setState (blob);
+              r.runMessageThread();
               std::thread ([&r] {
                   r.host.playBack (r.p);
                   r.host.playBack (r.p);
@@ -122,18 +143,26 @@ TEST (HostRestoreOrder, ReopenedProjectKeepsTheEditedSoundProgramAndPhraseInEver
         { "program, state from a background thread, reported values",
           [] (Reopening& r, const auto& blob) {
               r.selectProgram (3);
-              std::thread ([&r, &blob] { restore (r.p, blob); }).join();
+              std::thread ([&r, &blob] { r.setState (blob); }).join();
+              r.runMessageThread();
               r.host.playBack (r.p);
+          } },
+        { "program reported before the state",
+          [] (Reopening& r, const auto& blob) {
+              r.selectProgram (3);
+              r.runMessageThread();
+              r.setState (blob);
           } },
         { "state, then the program the state holds",
           [] (Reopening& r, const auto& blob) {
-              restore (r.p, blob);
+              r.setState (blob);
               r.selectProgram (3);
           } },
         { "other program, state, reported values, then the program again",
           [] (Reopening& r, const auto& blob) {
               r.selectProgram (11);
-              restore (r.p, blob);
+              r.setState (blob);
+              r.runMessageThread();
               r.host.playBack (r.p);
               r.selectProgram (3);
           } },
@@ -156,42 +185,38 @@ TEST (HostRestoreOrder, UserChoosingAProgramAfterTheRestoreLoadsIt)
     {
         Reopening reopening;
         reopening.selectProgram (3);
-        restore (reopening.p, saved.blob);
+        reopening.setState (saved.blob);
         reopening.selectProgram (5);
         EXPECT_EQ (rawValues (reopening.p), programValues (5));
         EXPECT_EQ (reopening.p.getCurrentProgram(), 5);
     }
     {
-        // Once the restore has had time to settle, choosing the same program again loads the factory sound.
+        // The host re-stating the restored program changes nothing; choosing it once more loads the factory sound.
         Reopening reopening;
+        reopening.setState (saved.blob);
         reopening.selectProgram (3);
-        restore (reopening.p, saved.blob);
-        reopening.render (RestoreGuard::holdSeconds + 0.1);
         reopening.selectProgram (3);
         EXPECT_EQ (rawValues (reopening.p), programValues (3));
     }
 }
 
-TEST (HostRestoreOrder, OnlyReportsOfTheProgramChangeBeforeARestoreAreHeldBack)
+// What a host hears of a program change: on the message thread each value at once, as a
+// user's edit; from a host's own thread nothing, now or later, that it could apply after a
+// restore. The values are set all the same.
+TEST (HostRestoreOrder, OnlyAProgramChangeOnTheMessageThreadReportsItsValues)
 {
-    const SavedProject saved;
-    const auto filterSelect = (size_t) kv::paramIndex ("filterSelect");
-    ASSERT_NE (programValues (3)[filterSelect], 1.0f);
+    Reopening onMessageThread;
+    onMessageThread.p.setCurrentProgram (5);
+    EXPECT_TRUE (onMessageThread.reportedEveryCurrentValue());
 
-    // Without a restore, a parameter may go back to the program's value at once.
-    Reopening session;
-    session.selectProgram (3);
-    setParameter (session.p, "filterSelect", 1.0f);
-    setParameter (session.p, "filterSelect", programValues (3)[filterSelect]);
-    EXPECT_EQ (rawValues (session.p), programValues (3));
-
-    // Reports that come back after the hold time are taken like any other value.
-    Reopening late;
-    late.selectProgram (3);
-    restore (late.p, saved.blob);
-    late.render (RestoreGuard::holdSeconds + 0.1);
-    late.host.playBack (late.p);
-    EXPECT_EQ (rawValues (late.p), programValues (3));
+    Reopening offThread;
+    offThread.selectProgram (5);
+    offThread.runMessageThread();
+    offThread.render (0.1);
+    EXPECT_TRUE (offThread.host.reported.empty());
+    EXPECT_EQ (rawValues (offThread.p), programValues (5));
+    EXPECT_EQ (offThread.p.getCurrentProgram(), 5);
+    EXPECT_EQ (offThread.p.unreportedValueChanges.load(), 1);
 }
 
 // Writing a state while another thread restores one must give one of the two states, never a mix.
