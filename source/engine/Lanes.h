@@ -135,11 +135,6 @@ template <typename V, typename S> KV_LANE_INLINE void storeActive (S* p, const V
 // bits relative to base.
 template <typename Run> KV_LANE_INLINE void forEachActiveGroup (uint32_t active, Run&& run)
 {
-    if (active != 0 && (active & (active - 1)) == 0) // one voice on its own, without the loop
-    {
-        run (__builtin_ctz (active), 1u, 1);
-        return;
-    }
     for (int base = 0; base < 16; base += maxLanes)
     {
         const unsigned bits = (active >> base) & 0xffu;

@@ -144,6 +144,11 @@ KV_LANE_CLONES void renderFour (VoiceLanes& L, int base, unsigned active, const 
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
+    {
+        renderGroup<1> (L, __builtin_ctz (active), 1u, in, noise, source, side);
+        return;
+    }
     lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             renderGroup<1> (L, base, bits, in, noise, source, side);

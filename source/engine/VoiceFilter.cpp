@@ -151,6 +151,11 @@ KV_LANE_CLONES void filterFour (VoiceLanes& L, int base, unsigned active, float*
 
 void filterVoiceLanes (VoiceLanes& L, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept
 {
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
+    {
+        filterGroup<1> (L, __builtin_ctz (active), 1u, main, side, s, damping);
+        return;
+    }
     lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             filterGroup<1> (L, base, bits, main, side, s, damping);

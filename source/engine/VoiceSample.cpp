@@ -127,6 +127,11 @@ KV_LANE_CLONES void finishFour (VoiceBank& bank, int base, unsigned active, cons
 void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                        float* left, float* right) noexcept
 {
+    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
+    {
+        finishGroup<1> (bank, __builtin_ctz (active), 1u, f, main, side, gain, left, right);
+        return;
+    }
     lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             finishGroup<1> (bank, base, bits, f, main, side, gain, left, right);
