@@ -1,6 +1,9 @@
 // Cost of one full paint of the real editor (frame, page, every child) into an image, per
 // page at 100 % and 150 %. The timer repaints the whole window 24 times a second.
-// Needs a display: xvfb-run -a kelvane_editor_bench
+// editorPaint is that steady repaint; editorPaintWhileMorphing moves a parameter the
+// oscillator card draws before each paint (the card is redrawn); editorPaintAfterLayout
+// lays the page out again first, as a page change or a resize does, so everything is
+// drawn anew. Needs a display: xvfb-run -a kelvane_editor_bench
 
 #include "editor/PluginEditor.h"
 
@@ -16,7 +19,14 @@ namespace
     editor.paintEntireComponent (g, true);
 }
 
-void editorPaint (benchmark::State& state)
+enum class Before
+{
+    nothing,
+    morphing,
+    layout
+};
+
+void paintEditor (benchmark::State& state, Before before)
 {
     const auto page = (EditorPage) state.range (0);
     const double scale = (double) state.range (1) / 100.0;
@@ -30,11 +40,30 @@ void editorPaint (benchmark::State& state)
         juce::Graphics g (image);
         editor.paintEntireComponent (g, true);
     }
+    auto* morph = processor.parameters.getParameter ("morph");
+    int step = 0;
     for (auto _ : state)
     {
+        if (before == Before::morphing)
+            morph->setValueNotifyingHost ((float) (++step % 2) * 0.5f + 0.25f);
+        else if (before == Before::layout)
+            editor.resized();
         paintOnce (editor, image);
         benchmark::ClobberMemory();
     }
+}
+
+void editorPaint (benchmark::State& state)
+{
+    paintEditor (state, Before::nothing);
+}
+void editorPaintWhileMorphing (benchmark::State& state)
+{
+    paintEditor (state, Before::morphing);
+}
+void editorPaintAfterLayout (benchmark::State& state)
+{
+    paintEditor (state, Before::layout);
 }
 
 void pagesAndScales (benchmark::internal::Benchmark* b)
@@ -45,6 +74,8 @@ void pagesAndScales (benchmark::internal::Benchmark* b)
             b->Args ({ page, percent });
 }
 BENCHMARK (editorPaint)->Apply (pagesAndScales)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorPaintWhileMorphing)->Apply (pagesAndScales)->Unit (benchmark::kMillisecond);
+BENCHMARK (editorPaintAfterLayout)->Apply (pagesAndScales)->Unit (benchmark::kMillisecond);
 } // namespace
 
 int main (int argc, char** argv)

@@ -1,5 +1,7 @@
 // The editor's painting: header, master box and meter, then the preview cards, the
 // parameter groups and macro cards, and last the footer. Everything in canvas units.
+// All of it goes through the static layer, which repaints only what changed: the meter
+// when its level moves, the cards when their inputs do, a baked child when it repaints.
 
 #include "editor/FrameRules.h"
 #include "editor/Palette.h"
@@ -10,6 +12,8 @@ namespace
 using juce::Colour;
 
 const juce::Rectangle<int> headerArea { 0, 0, frame::canvasWidth, 88 };
+const juce::Rectangle<float> meterArea { 867.0f, 58.0f, 225.0f, 5.0f };
+const juce::Rectangle<int> footerArea { 0, 846, frame::canvasWidth, 34 };
 constexpr float opaqueEdge = 7.0f; // beyond the 6-unit corner radius and the anti-aliased rim
 
 // Only the height of the context's current font changes, so the texts drawn after the
@@ -24,13 +28,38 @@ void text (juce::Graphics& g, const juce::String& s, Colour colour, float height
 
 void KelvaneEditor::paint (juce::Graphics& g)
 {
+    noteChangedPixels();
+    staticLayer.draw (g, [this] (juce::Graphics& layer) { paintFrameAndPage (layer); });
+}
+
+void KelvaneEditor::noteChangedPixels()
+{
+    const auto s = (float) scale;
+    const auto inPixels = [s] (juce::Rectangle<float> canvas) { return (canvas * s).getSmallestIntegerContainer().expanded (2); };
+    if (levelMeter != paintedLevel)
+    {
+        staticLayer.invalidate (inPixels (meterArea));
+        paintedLevel = levelMeter;
+    }
+    if (const auto now = previewCards.inputs(); now != paintedPreview)
+    {
+        staticLayer.invalidate (inPixels (PreviewCards::area()));
+        paintedPreview = now;
+    }
+}
+
+// Each part is skipped where the clip misses it (with a margin for its strokes' edges).
+void KelvaneEditor::paintFrameAndPage (juce::Graphics& g) const
+{
     fillBackground (g);
     g.addTransform (juce::AffineTransform::scale ((float) scale));
-    paintHeader (g);
-    if (onParameterPage())
+    if (g.clipRegionIntersects (headerArea))
+        paintHeader (g);
+    if (onParameterPage() && g.clipRegionIntersects (PreviewCards::area().getSmallestIntegerContainer().expanded (2)))
         previewCards.paint (g, page);
     controls->paint (g, page);
-    paintFooter (g);
+    if (g.clipRegionIntersects (footerArea))
+        paintFooter (g);
 }
 
 // The header, cards and panels are opaque and cover most of the canvas: the background goes
@@ -75,16 +104,18 @@ void KelvaneEditor::paintHeader (juce::Graphics& g) const
     g.drawRoundedRectangle (masterBox, 7.0f, 1.3f);
 
     text (g, "LEVEL", muted, 11.0f, { 782, 50, 74, 20 }, juce::Justification::centredRight);
-    constexpr float meterX = 867.0f, meterY = 58.0f, meterWidth = 225.0f, meterHeight = 5.0f;
     g.setColour (panel.brighter (0.3f));
-    g.fillRoundedRectangle (meterX, meterY, meterWidth, meterHeight, 2.0f);
+    g.fillRoundedRectangle (meterArea, 2.0f);
     g.setColour (accent);
-    g.fillRoundedRectangle (meterX, meterY, juce::jlimit (0.0f, 1.0f, levelMeter) * meterWidth, meterHeight, 2.0f);
+    g.fillRoundedRectangle (meterArea.withWidth (juce::jlimit (0.0f, 1.0f, levelMeter) * meterArea.getWidth()), 2.0f);
 }
 
 void KelvaneEditor::paintFooter (juce::Graphics& g) const
 {
     const Colour muted (palette::muted);
+    // Bold like the group titles on the parameter pages, plain like the header elsewhere;
+    // set here so that a footer redrawn on its own looks the same.
+    g.setFont (juce::Font (10.0f, onParameterPage() ? juce::Font::bold : juce::Font::plain));
     text (g, juce::String ("v") + JucePlugin_VersionString + "   /   240 PRESETS   /   CLASSIC + SPECTRAL   /   MIDI", muted, 10.0f,
           { 24, 851, 660, 20 }, juce::Justification::centredLeft);
 

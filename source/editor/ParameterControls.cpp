@@ -61,6 +61,8 @@ const char* const routingGuide = "Filter ADSR and its mode are on SOUND too. Sel
                                  "\n"
                                  "Filter, pitch, wave, amp, pan and FM can all move together.";
 
+const juce::Rectangle<int> routingGuideArea { 770, 524, 300, 142 };
+
 // Group j's panel origin; its controls' grid starts 12 units right and 36 below.
 juce::Point<int> panelOrigin (int group)
 {
@@ -207,6 +209,16 @@ void ParameterControls::layout (EditorPage page)
     }
 }
 
+void ParameterControls::collectStatic (std::vector<juce::Component*>& out)
+{
+    for (int i = 0; i < kv::numParams; ++i)
+    {
+        out.push_back (labels[(size_t) i].get());
+        if (combos[(size_t) i] != nullptr)
+            out.push_back (combos[(size_t) i].get());
+    }
+}
+
 void ParameterControls::collectScaled (std::vector<juce::Component*>& out)
 {
     for (int i = 0; i < kv::numParams; ++i)
@@ -249,6 +261,8 @@ void ParameterControls::paint (juce::Graphics& g, EditorPage page) const
         for (int j = 0; j < pages::numGroups; ++j)
         {
             const auto panel = groupPanel (j);
+            if (! g.clipRegionIntersects (panel.getSmallestIntegerContainer().expanded (2)))
+                continue;
             const auto origin = panel.getPosition();
             g.setColour (juce::Colour (palette::panel));
             g.fillRoundedRectangle (panel, 6.0f);
@@ -264,18 +278,19 @@ void ParameterControls::paint (juce::Graphics& g, EditorPage page) const
                         juce::Justification::centredLeft, true);
         }
 
-        if (page == EditorPage::modEnv)
+        if (page == EditorPage::modEnv && g.clipRegionIntersects (routingGuideArea))
         {
-            // Keeps the titles' bold face; only the height changes.
             g.setColour (juce::Colour (palette::muted));
-            g.setFont (14.0f);
-            g.drawFittedText (routingGuide, 770, 524, 300, 142, juce::Justification::topLeft, 9);
+            g.setFont (juce::Font (14.0f, juce::Font::bold));
+            g.drawFittedText (routingGuide, routingGuideArea, juce::Justification::topLeft, 9);
         }
     }
 
     for (int m = 0; m < 4; ++m)
     {
         const auto card = macroCard (m);
+        if (! g.clipRegionIntersects (card.getSmallestIntegerContainer().expanded (2)))
+            continue;
         const auto x = card.getX();
         g.setColour (juce::Colour (palette::panel));
         g.fillRoundedRectangle (card, 6.0f);

@@ -31,6 +31,9 @@ public:
     void layout (EditorPage page);
     // Per parameter, in parameter order: its label, its knob if any, its combo box if any.
     void collectScaled (std::vector<juce::Component*>& out);
+    // The controls that change only on a click, a selection or a page change: every
+    // label and combo box (the knobs move with the sound and stay live).
+    void collectStatic (std::vector<juce::Component*>& out);
     // Group panels and titles, the routing guide (MOD / ENV) and the macro cards.
     void paint (juce::Graphics&, EditorPage page) const;
     // Canvas areas `paint` fills with an opaque colour on `page` (group panels, macro cards).

@@ -113,6 +113,16 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
     scaled.push_back (&browser);
     controls->collectScaled (scaled);
 
+    // Everything but the knobs, the macro sliders and the pages' own panels draws from the
+    // static layer; waveEditor draws nothing.
+    std::vector<juce::Component*> baked { &melodyOnToggle,  &modButton,       &effectsButton, &sizeBox,         &categoryBox,
+                                          &presetBox,       &previousButton,  &nextButton,    &panicButton,     &keyboard,
+                                          &soundButton,     &movementButton,  &designButton,  &melodyLabButton, &browserButton,
+                                          &savePatchButton, &loadPatchButton, &statusLine };
+    controls->collectStatic (baked);
+    for (auto* c : baked)
+        staticLayer.bake (*c);
+
     setResizable (true, true);
     setResizeLimits (juce::roundToInt (frame::canvasWidth * frame::minScale), juce::roundToInt (frame::canvasHeight * frame::minScale),
                      juce::roundToInt (frame::canvasWidth * frame::maxScale), juce::roundToInt (frame::canvasHeight * frame::maxScale));
@@ -218,6 +228,7 @@ void KelvaneEditor::resized()
     if (controls == nullptr)
         return; // still under construction
     scale = frame::scaleFor (getWidth(), getHeight());
+    staticLayer.invalidateAll();
     layoutFrame();
     waveEditor.setVisible (onParameterPage());
     melodyOnToggle.setVisible (page == EditorPage::sound);

@@ -14,6 +14,7 @@
 #include "editor/ParameterControls.h"
 #include "editor/PresetBrowser.h"
 #include "editor/PreviewCards.h"
+#include "editor/StaticLayer.h"
 #include "editor/WaveEditor.h"
 #include "shell/PluginProcessor.h"
 
@@ -74,6 +75,8 @@ private:
     void sizeChosen();
     void layoutFrame();
     void setPageButtons();
+    void noteChangedPixels();
+    void paintFrameAndPage (juce::Graphics&) const;
     void fillBackground (juce::Graphics&) const;
     void paintHeader (juce::Graphics&) const;
     void paintFooter (juce::Graphics&) const;
@@ -82,6 +85,8 @@ private:
 
     KelvaneProcessor& processor;
     CaveLook look;
+    // Declared before every child, so it outlives them all.
+    StaticLayer staticLayer { *this };
     juce::TooltipWindow tooltipWindow { this, 650 };
     WaveEditor waveEditor;
     WaveScan waveScan { processor.parameters };
@@ -107,6 +112,8 @@ private:
     PreviewCards previewCards { processor.parameters };
     std::unique_ptr<ParameterControls> controls;
     float levelMeter = 0.0f;
+    float paintedLevel = -1.0f;             // the meter level the static layer shows
+    PreviewCards::Inputs paintedPreview {}; // the preview inputs the static layer shows
     int lastProgram = -1;
     int lastUnreportedChanges = 0;
     double scale = 1.0;

@@ -20,6 +20,10 @@ constexpr std::array<int, 4> ampAdsr { kv::paramIndex ("attack"), kv::paramIndex
 constexpr std::array<int, 4> filterAdsr { kv::paramIndex ("filterAttack"), kv::paramIndex ("filterDecay"), kv::paramIndex ("filterSustain"),
                                           kv::paramIndex ("filterRelease") };
 
+constexpr std::array<int, PreviewCards::numInputs> inputIndices { waveBank,      waveSet,       wavePosition,  morph,        lfoShape,
+                                                                  filterEnvMode, ampAdsr[0],    ampAdsr[1],    ampAdsr[2],   ampAdsr[3],
+                                                                  filterAdsr[0], filterAdsr[1], filterAdsr[2], filterAdsr[3] };
+
 constexpr uint32_t hues[PreviewCards::numCards] { palette::accent, palette::cyan, palette::purple };
 
 // SOUND and MOD / ENV show the filter envelope; the other pages the amplitude envelope.
@@ -88,6 +92,19 @@ PreviewCards::PreviewCards (juce::AudioProcessorValueTreeState& tree)
 {
     for (int i = 0; i < kv::numParams; ++i)
         values[(size_t) i] = tree.getRawParameterValue (kv::specs[(size_t) i].id);
+}
+
+PreviewCards::Inputs PreviewCards::inputs() const
+{
+    Inputs now {};
+    for (size_t i = 0; i < now.size(); ++i)
+        now[i] = raw (inputIndices[i]);
+    return now;
+}
+
+juce::Rectangle<float> PreviewCards::area()
+{
+    return cardBox (0).getUnion (cardBox (numCards - 1));
 }
 
 juce::String PreviewCards::title (int card, EditorPage page) const

@@ -34,7 +34,15 @@ public:
     static constexpr int numCards = 3;
     static constexpr int numPoints = 321;
 
+    // Every raw value the cards' titles and curves are made of, in a fixed order.
+    static constexpr int numInputs = 14;
+    using Inputs = std::array<float, numInputs>;
+
     explicit PreviewCards (juce::AudioProcessorValueTreeState&);
+
+    Inputs inputs() const;
+    // The canvas area of the three cards together.
+    static juce::Rectangle<float> area();
 
     void paint (juce::Graphics&, EditorPage page) const;
     // Canvas areas the cards fill with an opaque colour on `page`.

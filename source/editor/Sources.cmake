@@ -15,6 +15,7 @@ set(KELVANE_EDITOR_SOURCES
     source/editor/PresetSearch.cpp
     source/editor/PreviewCards.cpp
     source/editor/ReadableSlider.cpp
+    source/editor/StaticLayer.cpp
     source/editor/WaveEditor.cpp
     source/editor/WaveScan.cpp
 )
