@@ -9,6 +9,7 @@
 
 #include "engine/Effects.h"
 #include "engine/ModFrame.h"
+#include "engine/ModRoutes.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceSample.h"
 #include "shell/Params.h"
@@ -119,6 +120,16 @@ public:
     // ---- effects chain ----
     Effects effects;
 
+    // The parameter values the modulation's rates and routing were last formed from.
+    struct ModulationInputs
+    {
+        Params params;
+        double tempo = -1.0; // no real tempo: the first sample forms them
+        double sampleRate = 0.0;
+        // Takes the current values; true when any differs from the last ones.
+        bool update (const Params& p, double bpm, double rate) noexcept;
+    };
+
     // The voices, read-only outside the engine.
     const VoiceBank& voiceBank() const noexcept { return voices; }
 
@@ -128,11 +139,16 @@ private:
     // Per-sample stages, each in the file of its subsystem.
     void advanceMovement() noexcept;                                              // Movement.cpp
     void advanceModulation (ModFrame& frame) noexcept;                            // Modulation.cpp
+    void formModulationRates() noexcept;                                          // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
     void advanceFamilyFade() noexcept;                                            // VoiceRender.cpp
     void updateEngineCoefficients() noexcept;                                     // VoiceRender.cpp
     void renderVoices (const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
 
+    ModulationInputs modulationInputs;
+    ModRouting routing;
+    double lfo1Step = 0.0; // LFO phase increments per sample
+    double lfo2Step = 0.0;
     VoiceFrame voiceFrame; // refreshed each sample in which a voice sounds
     VoiceBank voices;
 };

@@ -27,10 +27,11 @@ inline double lfoDivision (int index) noexcept
     return lfoCyclesPerQuarter[std::clamp (index, 0, 4)];
 }
 
-// Advances the phase by one sample; on a wrap draws the next hold value in -1..+1.
-inline void advanceLfo (double& phase, float& hold, uint32_t& random, double rateHz, double sampleRate) noexcept
+// Advances the phase by one sample of `step` cycles (the rate over the sample rate);
+// on a wrap draws the next hold value in -1..+1.
+inline void advanceLfo (double& phase, float& hold, uint32_t& random, double step) noexcept
 {
-    phase += rateHz / sampleRate;
+    phase += step;
     if (phase >= 1.0)
     {
         phase -= std::floor (phase);

@@ -1,8 +1,8 @@
 #pragma once
 // From two LFO values and the parameters to the per-sample modulation sums (legacy
 // single-target routes plus the twelve parallel routes) and the macro-adjusted
-// chorus, echo, room and drive amounts. Inline: the engine forms a frame every sample,
-// and inlined the route table turns into fixed offsets and the shared amounts are formed once.
+// chorus, echo, room and drive amounts. Inline: inlined, the route table turns into
+// fixed offsets.
 
 #include "engine/ModFrame.h"
 #include "shell/Params.h"
@@ -47,19 +47,64 @@ inline bool lfo2Routed (const Params& p) noexcept
     return lfo2LegacyAmount (p) != 0.0f || anyParallelRoute (p, lfo2Routes);
 }
 
-// Fills `frame` from zero.
-inline void formModulation (const Params& p, float lfo1, float lfo2, ModFrame& frame) noexcept
+// The parameter-only half of a frame: legacy targets and depths, the parallel route
+// depths and the macro-adjusted effect amounts. The engine forms it again only when
+// one of the values it reads moves, and applies it to the two LFO values each sample.
+struct ModRouting
+{
+    int legacy1Target = 0;
+    int legacy2Target = 0;
+    float legacy1 = 0.0f;
+    float legacy2 = 0.0f;
+    float depth1[ModFrame::numTargets] {};
+    float depth2[ModFrame::numTargets] {};
+    bool lfo1On = false; // the LFO reaches a target, so its output has to be formed
+    bool lfo2On = false;
+    float chorusEff = 0.0f;
+    float delayEff = 0.0f;
+    float spaceEff = 0.0f;
+    float driveEff = 0.0f;
+};
+
+inline ModRouting formRouting (const Params& p) noexcept
 {
     auto legacyTarget = [] (int target) { return std::clamp (target, 0, (int) ModFrame::numTargets - 1); };
-    frame = ModFrame {};
-    frame.sums[legacyTarget (p.lfoTarget)] += lfo1LegacyAmount (p) * lfo1;
-    frame.sums[legacyTarget (p.lfo2Target)] += lfo2LegacyAmount (p) * lfo2;
+    ModRouting r;
+    r.legacy1Target = legacyTarget (p.lfoTarget);
+    r.legacy2Target = legacyTarget (p.lfo2Target);
+    r.legacy1 = lfo1LegacyAmount (p);
+    r.legacy2 = lfo2LegacyAmount (p);
     for (int d = 0; d < ModFrame::numTargets; ++d)
-        frame.sums[d] += lfo1 * (p.*lfo1Routes[d]) + lfo2 * (p.*lfo2Routes[d]);
+    {
+        r.depth1[d] = p.*lfo1Routes[d];
+        r.depth2[d] = p.*lfo2Routes[d];
+    }
+    r.lfo1On = lfo1Routed (p);
+    r.lfo2On = lfo2Routed (p);
+    r.chorusEff = std::clamp (p.chorus + 0.3f * p.macroSpace, 0.0f, 0.7f);
+    r.delayEff = std::clamp (p.delay + 0.3f * p.macroSpace, 0.0f, 0.65f);
+    r.spaceEff = std::clamp (p.space + 0.3f * p.macroSpace, 0.0f, 0.65f);
+    r.driveEff = std::clamp (p.drive + 0.5f * p.macroBite, 0.0f, 1.0f);
+    return r;
+}
 
-    frame.chorusEff = std::clamp (p.chorus + 0.3f * p.macroSpace, 0.0f, 0.7f);
-    frame.delayEff = std::clamp (p.delay + 0.3f * p.macroSpace, 0.0f, 0.65f);
-    frame.spaceEff = std::clamp (p.space + 0.3f * p.macroSpace, 0.0f, 0.65f);
-    frame.driveEff = std::clamp (p.drive + 0.5f * p.macroBite, 0.0f, 1.0f);
+// Fills `frame` from zero.
+inline void applyRouting (const ModRouting& r, float lfo1, float lfo2, ModFrame& frame) noexcept
+{
+    frame = ModFrame {};
+    frame.sums[r.legacy1Target] += r.legacy1 * lfo1;
+    frame.sums[r.legacy2Target] += r.legacy2 * lfo2;
+    for (int d = 0; d < ModFrame::numTargets; ++d)
+        frame.sums[d] += lfo1 * r.depth1[d] + lfo2 * r.depth2[d];
+
+    frame.chorusEff = r.chorusEff;
+    frame.delayEff = r.delayEff;
+    frame.spaceEff = r.spaceEff;
+    frame.driveEff = r.driveEff;
+}
+
+inline void formModulation (const Params& p, float lfo1, float lfo2, ModFrame& frame) noexcept
+{
+    applyRouting (formRouting (p), lfo1, lfo2, frame);
 }
 } // namespace kv

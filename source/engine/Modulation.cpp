@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace kv
 {
@@ -22,20 +24,70 @@ double frac (double x) noexcept
 }
 } // namespace
 
-void Engine::advanceModulation (ModFrame& frame) noexcept
+bool Engine::ModulationInputs::update (const Params& p, double bpm, double rate) noexcept
+{
+    // The whole record, bitwise and sixteen bytes at a time: cheaper each sample than
+    // picking out the thirty fields the rates and routing read, and any move of any
+    // parameter (a block's new values at most) only forms them once more.
+    using Lanes = uint32_t __attribute__ ((vector_size (16)));
+    static_assert (sizeof (Params) % sizeof (uint32_t) == 0);
+    constexpr size_t wholeLanes = sizeof (Params) / sizeof (Lanes);
+    const auto* now = reinterpret_cast<const unsigned char*> (&p);
+    const auto* last = reinterpret_cast<const unsigned char*> (&params);
+    Lanes diff {};
+#pragma GCC unroll 32
+    for (size_t i = 0; i < wholeLanes; ++i)
+    {
+        Lanes x, y;
+        std::memcpy (&x, now + i * sizeof (Lanes), sizeof (Lanes));
+        std::memcpy (&y, last + i * sizeof (Lanes), sizeof (Lanes));
+        diff |= x ^ y;
+    }
+    // The last bytes, as the final sixteen (overlapping the loop's last lanes).
+    if constexpr (sizeof (Params) % sizeof (Lanes) != 0)
+    {
+        Lanes x, y;
+        std::memcpy (&x, now + sizeof (Params) - sizeof (Lanes), sizeof (Lanes));
+        std::memcpy (&y, last + sizeof (Params) - sizeof (Lanes), sizeof (Lanes));
+        diff |= x ^ y;
+    }
+    uint64_t halves[2];
+    std::memcpy (halves, &diff, sizeof (halves));
+    const bool changed = (halves[0] | halves[1]) != 0 || std::memcmp (&bpm, &tempo, sizeof (double)) != 0 ||
+                         std::memcmp (&rate, &sampleRate, sizeof (double)) != 0;
+    if (changed)
+    {
+        params = p;
+        tempo = bpm;
+        sampleRate = rate;
+    }
+    return changed;
+}
+
+void Engine::formModulationRates() noexcept
 {
     const double rate1 = params.lfoSync != 0 ? lfoDivision (syncIndex (params.lfoRate)) * tempo / 60.0
                                              : (params.lfoRate > 0.05f ? (double) params.lfoRate : 0.05);
     // LFO 2's free rate has no floor of its own; a rate below zero would run it backwards.
     const double rate2 =
         params.lfo2Sync != 0 ? lfoDivision (params.lfo2SyncRate) * tempo / 60.0 : (params.lfo2Rate > 0.0f ? (double) params.lfo2Rate : 0.0);
-    advanceLfo (lfo1Phase, lfo1Hold, randomState, rate1, sampleRate);
-    advanceLfo (lfo2Phase, lfo2Hold, randomState2, rate2, sampleRate);
+    lfo1Step = rate1 / sampleRate;
+    lfo2Step = rate2 / sampleRate;
+    routing = formRouting (params);
+}
+
+void Engine::advanceModulation (ModFrame& frame) noexcept
+{
+    if (modulationInputs.update (params, tempo, sampleRate))
+        formModulationRates();
+
+    advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
+    advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
 
     // An LFO that reaches no target contributes 0 whatever its value; skip its sine.
-    const float lfo1 = lfo1Routed (params) ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
-    const float lfo2 = lfo2Routed (params) ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
-    formModulation (params, lfo1, lfo2, frame);
+    const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
+    const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
+    applyRouting (routing, lfo1, lfo2, frame);
 
     cutoffSmooth += (params.cutoff - cutoffSmooth) * smoothSlow;
     gainSmooth += (params.gain - gainSmooth) * smoothFast;
