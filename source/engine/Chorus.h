@@ -19,13 +19,19 @@ public:
         length = wholeSamples (0.05 * sr) + 4;
         lineL.assign ((size_t) length, 0.0f);
         lineR.assign ((size_t) length, 0.0f);
-        reset();
+        resetState();
     }
 
     void reset() noexcept
     {
         std::fill (lineL.begin(), lineL.end(), 0.0f);
         std::fill (lineR.begin(), lineR.end(), 0.0f);
+        resetState();
+    }
+
+    // Everything but the lines, which `prepare` has just zeroed.
+    void resetState() noexcept
+    {
         write = 0;
         phase = 0.0;
     }

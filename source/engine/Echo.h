@@ -32,13 +32,19 @@ public:
         length = wholeSamples (maxSeconds * sr) + rightExtra + 1;
         lineL.assign ((size_t) length, 0.0f);
         lineR.assign ((size_t) length, 0.0f);
-        reset();
+        resetState();
     }
 
     void reset() noexcept
     {
         std::fill (lineL.begin(), lineL.end(), 0.0f);
         std::fill (lineR.begin(), lineR.end(), 0.0f);
+        resetState();
+    }
+
+    // Everything but the lines, which `prepare` has just zeroed.
+    void resetState() noexcept
+    {
         write = 0;
         stateL = stateR = 0.0f;
         tapsSync = -1; // forces the taps to be formed again

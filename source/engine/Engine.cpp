@@ -15,14 +15,19 @@ void Engine::prepare (double newSampleRate)
     sampleRate = std::max (newSampleRate, 8000.0);
     smoothSlow = (float) (1.0 - std::exp (-1.0 / (0.015 * sampleRate)));
     smoothFast = (float) (1.0 - std::exp (-1.0 / (0.010 * sampleRate)));
-    effects.prepare (sampleRate);
-    reset();
+    effects.prepare (sampleRate); // sizes the effect lines and leaves them silent
+    resetState();
 }
 
 void Engine::reset()
 {
-    voices.reset();
     effects.reset();
+    resetState();
+}
+
+void Engine::resetState() noexcept
+{
+    voices.reset();
     std::fill (&heldVelocity[0][0], &heldVelocity[0][0] + numChannels * numNotes, 0.0f);
     std::fill (&released[0][0], &released[0][0] + numChannels * numNotes, false);
     std::fill (std::begin (sustain), std::end (sustain), false);

@@ -134,6 +134,7 @@ public:
     const VoiceBank& voiceBank() const noexcept { return voices; }
 
 private:
+    void resetState() noexcept; // all but the effects' lines and state
     void jumpSmoothedValues() noexcept;
 
     // Per-sample stages, each in the file of its subsystem.

@@ -22,13 +22,19 @@ public:
         lengthB = wholeSamples (0.173 * sampleRate);
         lineA.assign ((size_t) lengthA, 0.0f);
         lineB.assign ((size_t) lengthB, 0.0f);
-        reset();
+        resetState();
     }
 
     void reset() noexcept
     {
         std::fill (lineA.begin(), lineA.end(), 0.0f);
         std::fill (lineB.begin(), lineB.end(), 0.0f);
+        resetState();
+    }
+
+    // Everything but the lines, which `prepare` has just zeroed.
+    void resetState() noexcept
+    {
         indexA = indexB = 0;
         stateA = stateB = 0.0f;
         outA = outB = 0.0f;
@@ -85,13 +91,19 @@ public:
             lengths[(size_t) k] = wholeSamples (2.0 * lineSeconds[k] * sr) + 4;
             lines[(size_t) k].assign ((size_t) lengths[(size_t) k], 0.0f);
         }
-        reset();
+        resetState();
     }
 
     void reset() noexcept
     {
         for (auto& line : lines)
             std::fill (line.begin(), line.end(), 0.0f);
+        resetState();
+    }
+
+    // Everything but the lines, which `prepare` has just zeroed.
+    void resetState() noexcept
+    {
         writes.fill (0);
         states.fill (0.0f);
         tapsSize = -1.0; // forces the taps to be placed again
