@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 namespace
 {
@@ -120,45 +122,63 @@ TEST (EffectsChain, MaximumFeedbackStaysBoundedAndDecays)
     }
 }
 
-// Echo and room keep ringing when the sound changes without a reset; a reset clears them.
-TEST (EffectsChain, TailsSurviveParameterChangesButNotReset)
+// Echo, chorus and room keep ringing when the sound changes without a reset; a reset
+// clears them, and so does preparing again, at the same rate or another.
+TEST (EffectsChain, TailsSurviveParameterChangesButNotResetOrPrepare)
 {
-    kv::Engine e;
-    e.params.delay = 0.5f;
-    e.params.space = 0.5f;
-    e.params.delaySync = 0;
-    e.params.delayMs = 100.0f;
-    e.prepare (sr);
-    e.noteOn (1, 60, 1.0f);
-    float l = 0.0f, r = 0.0f;
-    for (int n = 0; n < 4800; ++n)
+    const std::pair<const char*, std::function<void (kv::Engine&)>> clears[] = {
+        { "reset", [] (kv::Engine& e) { e.reset(); } },
+        { "prepare at the same rate", [] (kv::Engine& e) { e.prepare (sr); } },
+        { "prepare at another rate", [] (kv::Engine& e) { e.prepare (44100.0); } },
+    };
+    for (const auto& [name, clear] : clears)
     {
-        l = r = 0.0f;
-        e.render (l, r);
-    }
-    e.panic (0, true); // voices silent at once: what follows is tail only
+        SCOPED_TRACE (name);
+        kv::Engine e;
+        e.params.delay = 0.5f;
+        e.params.space = 0.5f;
+        e.params.chorus = 0.5f;
+        e.params.delaySync = 0;
+        e.params.delayMs = 100.0f;
+        e.prepare (sr);
+        e.noteOn (1, 60, 1.0f);
+        float l = 0.0f, r = 0.0f;
+        for (int n = 0; n < 4800; ++n)
+        {
+            l = r = 0.0f;
+            e.render (l, r);
+        }
+        e.panic (0, true); // voices silent at once: what follows is tail only
 
-    kv::Params other;
-    other.roomMode = 1;
-    other.delayMs = 250.0f;
-    other.delaySync = 0;
-    e.params = other;
-    float tail = 0.0f;
-    for (int n = 0; n < 24000; ++n)
-    {
-        l = r = 0.0f;
-        e.render (l, r);
-        tail = std::max (tail, std::abs (l));
-    }
-    EXPECT_GT (tail, 0.01f);
+        kv::Params other;
+        other.roomMode = 1;
+        other.delayMs = 250.0f;
+        other.delaySync = 0;
+        other.chorus = 0.5f;
+        e.params = other;
+        float tail = 0.0f;
+        for (int n = 0; n < 24000; ++n)
+        {
+            l = r = 0.0f;
+            e.render (l, r);
+            tail = std::max (tail, std::abs (l));
+        }
+        EXPECT_GT (tail, 0.01f);
 
-    e.reset();
-    for (int n = 0; n < 24000; ++n)
-    {
-        l = r = 0.0f;
-        e.render (l, r);
-        ASSERT_EQ (l, 0.0f) << n;
-        ASSERT_EQ (r, 0.0f) << n;
+        e.noteOn (1, 64, 1.0f); // every line full of sound when it is cleared
+        for (int n = 0; n < 2400; ++n)
+        {
+            l = r = 0.0f;
+            e.render (l, r);
+        }
+        clear (e);
+        for (int n = 0; n < 24000; ++n)
+        {
+            l = r = 0.0f;
+            e.render (l, r);
+            ASSERT_EQ (l, 0.0f) << n;
+            ASSERT_EQ (r, 0.0f) << n;
+        }
     }
 }
 
