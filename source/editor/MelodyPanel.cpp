@@ -112,12 +112,7 @@ MelodyPanel::MelodyPanel (KelvaneProcessor& p) : processor (p)
     melodyOnToggle.setComponentID (melodyOnId);
     melodyOnToggle.setColour (juce::ToggleButton::textColourId, green);
     melodyOnToggle.setTooltip (melodyOnTip);
-    melodyOnToggle.onClick = [this] {
-        const bool on = melodyOnToggle.getToggleState();
-        processor.melodyPlaying = on;
-        if (! on)
-            processor.displayStep = -1;
-    };
+    melodyOnToggle.onClick = [this] { processor.setMelodyPlaying (melodyOnToggle.getToggleState()); };
 
     // The three shared arpeggiator combos, attached to their parameters.
     const struct

@@ -73,12 +73,7 @@ KelvaneEditor::KelvaneEditor (KelvaneProcessor& p) : juce::AudioProcessorEditor 
         processor.resetRequested = true;
     };
     melodyOnToggle.setTooltip (melodyOnTip);
-    melodyOnToggle.onClick = [this] {
-        const bool on = melodyOnToggle.getToggleState();
-        processor.melodyPlaying = on;
-        if (! on)
-            processor.displayStep = -1;
-    };
+    melodyOnToggle.onClick = [this] { processor.setMelodyPlaying (melodyOnToggle.getToggleState()); };
     savePatchButton.onClick = [this] { choosePatch (true); };
     loadPatchButton.onClick = [this] { choosePatch (false); };
     for (auto shown : pageOrder)

@@ -23,15 +23,12 @@ inline double roundNearest (double x) noexcept
     return truncated (x + (x >= 0.0 ? 0.5 : -0.5));
 }
 
-// e^x for |x| <= 700 (not a number stays so): x = k ln2 + r with |r| <= ln2 / 2, e^r by its series to r^13
-// (error below 2e-16 relative), then 2^k placed straight into the exponent bits.
-inline double exp (double x) noexcept
+namespace detail
 {
-    constexpr double log2e = 1.4426950408889634;
-    constexpr double ln2High = 6.93147180369123816490e-01; // ln 2 split so k x ln2High is exact
-    constexpr double ln2Low = 1.90821492927058770002e-10;
-    const double k = roundNearest (x * log2e);
-    const double r = (x - k * ln2High) - k * ln2Low;
+// e^r for |r| <= ln2 / 2 by its series to r^13 (error below 2e-16 relative), times 2^k
+// placed straight into the exponent bits.
+inline double expReduced (double r, double k) noexcept
+{
     double p = 1.0 / 6227020800.0; // 1/13!
     p = p * r + 1.0 / 479001600.0;
     p = p * r + 1.0 / 39916800.0;
@@ -50,6 +47,28 @@ inline double exp (double x) noexcept
     double scale;
     std::memcpy (&scale, &bits, sizeof (scale));
     return p * scale;
+}
+} // namespace detail
+
+// e^x for |x| <= 700 (not a number stays so): x = k ln2 + r with |r| <= ln2 / 2.
+inline double exp (double x) noexcept
+{
+    constexpr double log2e = 1.4426950408889634;
+    constexpr double ln2High = 6.93147180369123816490e-01; // ln 2 split so k x ln2High is exact
+    constexpr double ln2Low = 1.90821492927058770002e-10;
+    const double k = roundNearest (x * log2e);
+    const double r = (x - k * ln2High) - k * ln2Low;
+    return detail::expReduced (r, k);
+}
+
+// 2^x for |x| <= 1000, as pitches and cutoffs in octaves need it: x = k + f with the
+// whole part k split off exactly, so the only rounding is in f ln2 (a few parts in 1e16),
+// close enough to the library's pow that oscillator phases stay together for seconds.
+inline double exp2 (double x) noexcept
+{
+    constexpr double ln2 = 0.6931471805599453;
+    const double k = roundNearest (x);
+    return detail::expReduced ((x - k) * ln2, k);
 }
 
 // sin(2 pi t) for |t| < 2^52 turns: t folded to a quarter turn around 0 or 1/2, then

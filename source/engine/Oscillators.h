@@ -66,28 +66,31 @@ template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
     return t + t * t2 * r;
 }
 
-// Polynomial correction of a unit step at phase 0, for phase u and step t (cycles).
-template <typename T> KV_LANE_INLINE T blep (T u, T t) noexcept
+// Polynomial correction of a unit step at phase 0, for phase u and step t (cycles);
+// tInverse is 1 / t, formed once per sample for both edges of the shape on several
+// voices at once, where a multiply costs a fraction of a division.
+template <typename T> KV_LANE_INLINE T blep (T u, T t, [[maybe_unused]] T tInverse) noexcept
 {
     if constexpr (std::is_floating_point_v<T>)
     {
-        // One voice: only the side of the edge the phase is on, without the divisions.
+        // One voice: only the side of the edge the phase is on, and the reciprocal only
+        // there (rounded just as the shared one, so the result is the same).
         if (u < t)
         {
-            const T a = u / t;
+            const T a = u * (1.0 / t);
             return 2.0 * a - a * a - 1.0;
         }
         if (u > 1.0 - t)
         {
-            const T b = (u - 1.0) / t;
+            const T b = (u - 1.0) * (1.0 / t);
             return b * b + 2.0 * b + 1.0;
         }
         return 0.0;
     }
     else
     {
-        const T a = u / t;
-        const T b = (u - 1.0) / t;
+        const T a = u * tInverse;
+        const T b = (u - 1.0) * tInverse;
         const T rising = 2.0 * a - a * a - 1.0;
         const T falling = b * b + 2.0 * b + 1.0;
         return u < t ? rising : (u > 1.0 - t ? falling : constant<T> (0.0));
@@ -99,8 +102,11 @@ template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noex
 {
     if (x >= 1.0)
         return toFloat (sinCycles (p));
-    const T edge = blep (p, t);
-    const T square = (p < 0.5 ? constant<T> (1.0) : constant<T> (-1.0)) + edge - blep (wrap (p + 0.5), t);
+    T tInverse {};
+    if constexpr (! std::is_floating_point_v<T>)
+        tInverse = 1.0 / t;
+    const T edge = blep (p, t, tInverse);
+    const T square = (p < 0.5 ? constant<T> (1.0) : constant<T> (-1.0)) + edge - blep (wrap (p + 0.5), t, tInverse);
     if (x < 0.5)
     {
         const T saw = (2.0 * p - 1.0) - edge;

@@ -1,5 +1,7 @@
 #include "engine/VoiceOscillators.h"
 
+#include "engine/FastMath.h"
+
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
@@ -27,7 +29,7 @@ void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
     Voice& v = bank.record (i);
     auto& lanes = bank.lanes();
     const double semitones = ((double) v.pitch - 69.0) + (double) v.pitchZap * in.pitchEnv + 7.0 * in.pitchMod + in.bend;
-    v.frequency = std::min (440.0 * std::pow (2.0, semitones / 12.0), maxFrequencyRatio * in.sampleRate);
+    v.frequency = std::min (440.0 * fast::exp2 (semitones / 12.0), maxFrequencyRatio * in.sampleRate);
     lanes.subStep[i] = v.frequency / (2.0 * in.sampleRate); // an octave below
 
     const int mode = std::clamp (in.osc2, 0, 3);
@@ -35,7 +37,7 @@ void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
     for (int j = 0; j < in.copies; ++j)
     {
         const double offset = in.copies == 3 ? (j - 1) * (double) in.detune * unisonSpread : 0.0;
-        lanes.osc1Step[j][i] = std::min (v.frequency * std::pow (2.0, offset / 12.0) / in.sampleRate, maxPhaseStep);
+        lanes.osc1Step[j][i] = std::min (v.frequency * fast::exp2 (offset / 12.0) / in.sampleRate, maxPhaseStep);
         lanes.osc2Step[j][i] = std::min (lanes.osc1Step[j][i] * ratio, maxPhaseStep);
         lanes.bandLevel[j][i] = SpectralTable::bandLevel (lanes.osc1Step[j][i]);
     }

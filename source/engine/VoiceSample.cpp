@@ -1,6 +1,7 @@
 #include "engine/VoiceSample.h"
 
 #include "engine/Drive.h"
+#include "engine/FastMath.h"
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
@@ -44,7 +45,7 @@ float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
         v.combDelay = combDelay (f.sampleRate, v.frequency);
         const double octaves =
             f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
-        const double fc = std::clamp ((double) f.cutoffSmooth * std::pow (2.0, octaves), 25.0, 0.4 * f.sampleRate);
+        const double fc = std::clamp ((double) f.cutoffSmooth * fast::exp2 (octaves), 25.0, 0.4 * f.sampleRate);
         const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
         bank.lanes().filterG[i] = c.g;
         bank.lanes().filterH[i] = c.h;

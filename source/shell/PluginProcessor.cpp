@@ -165,6 +165,13 @@ void KelvaneProcessor::resetPhrase()
     phraseResetRequested = true;
 }
 
+void KelvaneProcessor::setMelodyPlaying (bool on) noexcept
+{
+    melodyPlaying = on;
+    if (! on)
+        displayStep = -1;
+}
+
 void KelvaneProcessor::resetMelodyMarkers (bool alsoDisplayAndBeat) noexcept
 {
     lastMelodyStep = noMelodyStep;

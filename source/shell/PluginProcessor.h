@@ -78,6 +78,8 @@ public:
     kv::Melody getMelody();
     bool setMelody (const kv::Melody& melody);
     void resetPhrase();
+    // MELODY ON: the phrase plays in place of the keys; off clears the shown step.
+    void setMelodyPlaying (bool on) noexcept;
 
     // ---- Melody Lab MIDI export (message thread) ----
     // Standard MIDI files (type 0, 960 ticks per quarter note) written through a

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-// The inline exp, sin and tan replace the library calls in the per-sample paths; they
+// The inline exp, exp2, sin and tan replace the library calls in the per-sample paths; they
 // must agree with the library to the last few double bits over the ranges those paths
 // use, or the sound drifts from what it was.
 TEST (FastMath, AgreesWithTheLibraryOverTheRangesInUse)
@@ -22,6 +22,8 @@ TEST (FastMath, AgreesWithTheLibraryOverTheRangesInUse)
     const Case cases[] {
         { "exp", -40.0, 40.0, [] (double x) { return kv::fast::exp (x); }, [] (double x) { return std::exp (x); }, true, 4.0e-16 },
         { "exp wide", -700.0, 700.0, [] (double x) { return kv::fast::exp (x); }, [] (double x) { return std::exp (x); }, true, 4.0e-16 },
+        { "exp2 in octaves", -20.0, 20.0, [] (double x) { return kv::fast::exp2 (x); }, [] (double x) { return std::pow (2.0, x); }, true,
+          4.0e-16 },
         { "sin", -3.0, 3.0, [] (double t) { return kv::fast::sinTurns (t); }, [] (double t) { return std::sin (twoPi * t); }, false,
           3.0e-15 },
         { "tan", 0.0, 0.2, [] (double t) { return kv::fast::tanTurns (t); }, [] (double t) { return std::tan (twoPi * t); }, true,
@@ -50,5 +52,9 @@ TEST (FastMath, KeepsQuarterTurnsSignsAndNotANumber)
     EXPECT_EQ (kv::fast::sinTurns (0.75), -1.0);
     EXPECT_EQ (kv::fast::exp (0.0), 1.0);
     EXPECT_TRUE (std::isnan (kv::fast::exp (NAN)));
+    EXPECT_EQ (kv::fast::exp2 (0.0), 1.0);
+    EXPECT_EQ (kv::fast::exp2 (-3.0), 0.125); // whole octaves are exact
+    EXPECT_EQ (kv::fast::exp2 (10.0), 1024.0);
+    EXPECT_TRUE (std::isnan (kv::fast::exp2 (NAN)));
     EXPECT_TRUE (std::isnan (kv::fast::sinTurns (NAN)));
 }

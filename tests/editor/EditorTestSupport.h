@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +23,11 @@ inline float rawValue (KelvaneProcessor& p, const char* id)
     return p.parameters.getRawParameterValue (id)->load();
 }
 
-// A mouse event at `position` in `target`'s own coordinates.
+// A mouse event at `position` in `target`'s own coordinates; with `pressedAt`, a drag of
+// the left button from there.
 inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> position,
-                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1)
+                                    juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier, int clicks = 1,
+                                    std::optional<juce::Point<float>> pressedAt = std::nullopt)
 {
     const auto now = juce::Time::getCurrentTime();
     return { juce::Desktop::getInstance().getMainMouseSource(),
@@ -38,10 +41,10 @@ inline juce::MouseEvent mouseEvent (juce::Component& target, juce::Point<float> 
              &target,
              &target,
              now,
-             position,
+             pressedAt.value_or (position),
              now,
              clicks,
-             false };
+             pressedAt.has_value() };
 }
 
 // Every gesture begin and end, in order, as "+id" and "-id".

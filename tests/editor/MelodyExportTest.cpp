@@ -63,27 +63,6 @@ struct MelodyExport : MelodyPanelFixture
     }
 };
 
-// A drag event at `position` of a press made at `down`.
-juce::MouseEvent dragEvent (juce::Component& target, juce::Point<float> down, juce::Point<float> position)
-{
-    const auto now = juce::Time::getCurrentTime();
-    return { juce::Desktop::getInstance().getMainMouseSource(),
-             position,
-             juce::ModifierKeys::leftButtonModifier,
-             juce::MouseInputSource::defaultPressure,
-             juce::MouseInputSource::defaultOrientation,
-             juce::MouseInputSource::defaultRotation,
-             juce::MouseInputSource::defaultTiltX,
-             juce::MouseInputSource::defaultTiltY,
-             &target,
-             &target,
-             now,
-             down,
-             now,
-             1,
-             true };
-}
-
 int noteOnsIn (const juce::MemoryBlock& bytes)
 {
     juce::MemoryInputStream in (bytes, false);
@@ -210,7 +189,7 @@ TEST_F (MelodyExport, TheDragButtonExportsOncePerGestureOfSixPixels)
         button.mouseDown (editor_testing::mouseEvent (button, down));
         EXPECT_FALSE (button.dragStarted);
         for (float x : c.dragTo)
-            button.mouseDrag (dragEvent (button, down, { x, 10.0f }));
+            button.mouseDrag (editor_testing::mouseEvent (button, { x, 10.0f }, juce::ModifierKeys::leftButtonModifier, 1, down));
         static_cast<juce::Component&> (button).mouseUp (editor_testing::mouseEvent (button, down));
         EXPECT_EQ (exports, c.exports);
         EXPECT_EQ (button.dragStarted, c.exports > 0);

@@ -16,7 +16,9 @@ namespace
 {
 struct CliExport : ::testing::Test
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvane-cli-export", "");
+    // A name of its own: the suite runs its tests in parallel processes.
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
     juce::File fromCli = folder.getChildFile ("cli.mid");
     juce::File fromLibrary = folder.getChildFile ("library.mid");
 

@@ -17,7 +17,9 @@ namespace
 {
 struct MidiExport : ::testing::Test
 {
-    juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("kelvane-midi-test", "");
+    // A name of its own: the suite runs its tests in parallel processes.
+    juce::TemporaryFile folderName;
+    juce::File folder = folderName.getFile();
     juce::File target = folder.getChildFile ("out.mid");
 
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
