@@ -123,8 +123,9 @@ target_link_libraries(kelvane-cli PRIVATE kelvane_cli)
 target_compile_options(kelvane-cli PRIVATE ${KELVANE_WARNINGS})
 
 set(KELVANE_VST3_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_VST3,JUCE_PLUGIN_ARTEFACT_FILE>>")
+# The sanitizer build leaves the LV2 out (its hosting tests skip there).
 set(KELVANE_LV2_BUNDLE "")
-if(TARGET Kelvane_LV2)
+if(TARGET Kelvane_LV2 AND NOT KELVANE_SANITIZE)
     set(KELVANE_LV2_BUNDLE "$<GENEX_EVAL:$<TARGET_PROPERTY:Kelvane_LV2,JUCE_PLUGIN_ARTEFACT_FILE>>")
 endif()
 
