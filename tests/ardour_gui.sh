@@ -80,20 +80,9 @@ openbox > "$work/openbox.log" 2>&1 &
 wm_pid=$!
 wait_for 10 wmctrl -m > /dev/null 2>&1 || { echo "openbox did not start" >&2; exit 1; }
 
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-config="$XDG_CONFIG_HOME/ardour7"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$config"
+source "$here/ardour/private_home.sh"
 touch "$config/.a7"
 cp "$here/ardour/gui_config.xml" "$config/config"
-cp -r "$artefacts/VST3/Kelvane.vst3" "$HOME/.vst3/"
-formats=(VST3)
-if [ -d "$artefacts/LV2/Kelvane.lv2" ]; then
-    cp -r "$artefacts/LV2/Kelvane.lv2" "$HOME/.lv2/"
-    formats+=(LV2)
-fi
-# Ardour keys its scan cache by whole seconds of the bundle's time stamp.
-sleep 1.1
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/Kelvane.vst3"
 
 # The plug-in window and, inside it, the editor's own X window: the deepest one of at least
 # 300 pixels (the LV2 UI sits one window deeper than the VST3 view, inside suil's wrapper).

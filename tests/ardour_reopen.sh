@@ -27,17 +27,9 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME/.vst3" "$HOME/.lv2" "$XDG_CONFIG_HOME/ardour7/scripts"
-cp "$here/ardour/notes.lua" "$XDG_CONFIG_HOME/ardour7/scripts/kelvane_reopen_notes.lua"
-cp -r "$artefacts/VST3/Kelvane.vst3" "$HOME/.vst3/"
-formats=(VST3)
-if [ -d "$artefacts/LV2/Kelvane.lv2" ]; then
-    cp -r "$artefacts/LV2/Kelvane.lv2" "$HOME/.lv2/"
-    formats+=(LV2)
-fi
-sleep 1.1
-LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -q "$HOME/.vst3/Kelvane.vst3"
+source "$here/ardour/private_home.sh"
+mkdir -p "$config/scripts"
+cp "$here/ardour/notes.lua" "$config/scripts/kelvane_reopen_notes.lua"
 
 failed=0
 for format in "${formats[@]}"; do
