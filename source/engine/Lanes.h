@@ -151,6 +151,37 @@ template <typename Run> KV_LANE_INLINE void forEachActiveGroup (uint32_t active,
     }
 }
 
+// Group kernels: Kernel::run<N>(base, bits, args...) runs the N voices from `base`, of
+// which those whose bits are set in `bits` sound. The eight- and four-wide calls go
+// through runWide, built for AVX2 and for SSE2, into which the kernel inlines. Pointers
+// and numbers are passed on by value, so the caller's stay in registers.
+template <typename T>
+using PassedAs = std::conditional_t<std::is_scalar_v<std::remove_reference_t<T>>, std::remove_cv_t<std::remove_reference_t<T>>, T&&>;
+
+template <typename Kernel, int N, typename... Args> KV_LANE_CLONES void runWide (int base, unsigned bits, PassedAs<Args>... args) noexcept
+{
+    Kernel::template run<N> (base, bits, args...);
+}
+
+// Runs Kernel over the voices whose bits are set in `active` (at least one), in the
+// groups forEachActiveGroup forms; a voice sounding alone skips the group loop.
+template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups (uint32_t active, Args&&... args) noexcept
+{
+    if ((active & (active - 1)) == 0)
+    {
+        Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
+        return;
+    }
+    forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
+        if (width == 1)
+            Kernel::template run<1> (base, bits, args...);
+        else if (width == 4)
+            runWide<Kernel, 4, Args...> (base, bits, args...);
+        else
+            runWide<Kernel, 8, Args...> (base, bits, args...);
+    });
+}
+
 // Calls f(i) for each set bit of `bits`, lowest first.
 template <typename F> KV_LANE_INLINE void forEachBit (unsigned bits, F&& f)
 {

@@ -126,36 +126,20 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }
-
-// Eight and four lanes, each built for AVX2 and for SSE2.
-KV_LANE_CLONES void renderEight (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
-                                 float* side) noexcept
+struct OscillatorGroup
 {
-    renderGroup<8> (L, base, active, in, noise, source, side);
-}
-
-KV_LANE_CLONES void renderFour (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
-                                float* side) noexcept
-{
-    renderGroup<4> (L, base, active, in, noise, source, side);
-}
+    template <int N>
+    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
+                                    float* side) noexcept
+    {
+        renderGroup<N> (L, base, active, in, noise, source, side);
+    }
+};
 } // namespace
 
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
-    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
-    {
-        renderGroup<1> (L, __builtin_ctz (active), 1u, in, noise, source, side);
-        return;
-    }
-    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
-        if (width == 1)
-            renderGroup<1> (L, base, bits, in, noise, source, side);
-        else if (width == 4)
-            renderFour (L, base, bits, in, noise, source, side);
-        else
-            renderEight (L, base, bits, in, noise, source, side);
-    });
+    lanes::runVoiceGroups<OscillatorGroup> (active, L, in, noise, source, side);
 }
 } // namespace kv

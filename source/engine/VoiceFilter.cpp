@@ -72,97 +72,77 @@ KV_LANE_INLINE void storeStages (const StageStates<T>& st, float (&lanes)[2][2][
 }
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
-template <int N>
-KV_LANE_INLINE void filterGroup (VoiceLanes& L, int base, unsigned active, float* main, float* side, const FilterSettings& s,
-                                 float k) noexcept
+struct FilterGroup
 {
-    using Floats = typename lanes::Lanes<N>::Floats;
-    using lanes::get;
-    using lanes::load;
-    using lanes::set;
-
-    const Floats g = load<Floats> (&L.filterG[base]);
-    const Floats h = load<Floats> (&L.filterH[base]);
-    const Floats x = load<Floats> (main + base);
-    StageStates<Floats> mainState, sideState;
-    loadStages (mainState, L.filterMain, base);
-
-    const int select = std::clamp (s.filterSelect, 0, 6);
-    Floats y;
-    if (select == 0)
+    template <int N>
+    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, float* main, float* side, const FilterSettings& s,
+                                    float k) noexcept
     {
-        // The legacy modes; the side signal stays unfiltered.
-        switch (s.filterMode)
+        using Floats = typename lanes::Lanes<N>::Floats;
+        using lanes::get;
+        using lanes::load;
+        using lanes::set;
+
+        const Floats g = load<Floats> (&L.filterG[base]);
+        const Floats h = load<Floats> (&L.filterH[base]);
+        const Floats x = load<Floats> (main + base);
+        StageStates<Floats> mainState, sideState;
+        loadStages (mainState, L.filterMain, base);
+
+        const int select = std::clamp (s.filterSelect, 0, 6);
+        Floats y;
+        if (select == 0)
         {
-            case 1: // "Acid 24": saturated between the stages; the second is the 24 dB stage
+            // The legacy modes; the side signal stays unfiltered.
+            switch (s.filterMode)
             {
-                Floats low = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).low;
-                for (int i = 0; i < N; ++i)
-                    set (low, i, tanhFast (get (low, i) * s.saturationGain));
-                y = svfTickLanes (mainState.ic[1][0], mainState.ic[1][1], low, g, h, k).low;
-                break;
+                case 1: // "Acid 24": saturated between the stages; the second is the 24 dB stage
+                {
+                    Floats low = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).low;
+                    for (int i = 0; i < N; ++i)
+                        set (low, i, tanhFast (get (low, i) * s.saturationGain));
+                    y = svfTickLanes (mainState.ic[1][0], mainState.ic[1][1], low, g, h, k).low;
+                    break;
+                }
+                case 2:
+                    y = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).band;
+                    break;
+                default:
+                    y = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).low;
+                    break;
             }
-            case 2:
-                y = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).band;
-                break;
-            default:
-                y = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).low;
-                break;
         }
-    }
-    else
-    {
-        const auto& route = routes[select - 1];
-        y = runStages (mainState, x, g, h, k, route);
-
-        // A silent side path at rest stays exactly silent: skip its stages while every
-        // sounding voice of the group is at rest (running them would leave them at exactly 0).
-        bool sideAtRest = true;
-        lanes::forEachBit (active, [&] (int i) {
-            for (int stage = 0; stage < 2; ++stage)
-                for (int n = 0; n < 2; ++n)
-                    sideAtRest = sideAtRest && L.filterSide[stage][n][base + i] == 0.0f;
-            sideAtRest = sideAtRest && side[base + i] == 0.0f;
-        });
-        if (! sideAtRest)
+        else
         {
-            loadStages (sideState, L.filterSide, base);
-            lanes::store (side + base, runStages (sideState, load<Floats> (side + base), g, h, k, route));
-            storeStages (sideState, L.filterSide, base, active);
+            const auto& route = routes[select - 1];
+            y = runStages (mainState, x, g, h, k, route);
+
+            // A silent side path at rest stays exactly silent: skip its stages while every
+            // sounding voice of the group is at rest (running them would leave them at exactly 0).
+            bool sideAtRest = true;
+            lanes::forEachBit (active, [&] (int i) {
+                for (int stage = 0; stage < 2; ++stage)
+                    for (int n = 0; n < 2; ++n)
+                        sideAtRest = sideAtRest && L.filterSide[stage][n][base + i] == 0.0f;
+                sideAtRest = sideAtRest && side[base + i] == 0.0f;
+            });
+            if (! sideAtRest)
+            {
+                loadStages (sideState, L.filterSide, base);
+                lanes::store (side + base, runStages (sideState, load<Floats> (side + base), g, h, k, route));
+                storeStages (sideState, L.filterSide, base, active);
+            }
         }
+
+        lanes::store (main + base, y);
+        storeStages (mainState, L.filterMain, base, active);
     }
+};
 
-    lanes::store (main + base, y);
-    storeStages (mainState, L.filterMain, base, active);
-}
-
-KV_LANE_CLONES void filterEight (VoiceLanes& L, int base, unsigned active, float* main, float* side, const FilterSettings& s,
-                                 float k) noexcept
-{
-    filterGroup<8> (L, base, active, main, side, s, k);
-}
-
-KV_LANE_CLONES void filterFour (VoiceLanes& L, int base, unsigned active, float* main, float* side, const FilterSettings& s,
-                                float k) noexcept
-{
-    filterGroup<4> (L, base, active, main, side, s, k);
-}
 } // namespace
 
 void filterVoiceLanes (VoiceLanes& L, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept
 {
-    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
-    {
-        filterGroup<1> (L, __builtin_ctz (active), 1u, main, side, s, damping);
-        return;
-    }
-    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
-        if (width == 1)
-            filterGroup<1> (L, base, bits, main, side, s, damping);
-        else if (width == 4)
-            filterFour (L, base, bits, main, side, s, damping);
-        else
-            filterEight (L, base, bits, main, side, s, damping);
-    });
+    lanes::runVoiceGroups<FilterGroup> (active, L, main, side, s, damping);
 }
 } // namespace kv

@@ -77,70 +77,50 @@ template <typename F> KV_LANE_INLINE F driveLanes (F y, int mode) noexcept
 
 // Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
 // share of the sums. Only the voices whose bit is set in `active` touch their comb rings.
-template <int N>
-KV_LANE_INLINE void finishGroup (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
-                                 const float* gain, float* left, float* right) noexcept
+struct FinishGroup
 {
-    using Floats = typename lanes::Lanes<N>::Floats;
-    using lanes::load;
-    constexpr uint64_t ringMask = Voice::combLength - 1;
-
-    Floats y = load<Floats> (main + base);
-    if (f.comb > 0.0f)
+    template <int N>
+    static KV_LANE_INLINE void run (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
+                                    const float* gain, float* left, float* right) noexcept
     {
-        // Each voice's echo from its own ring; the feedback is shaped side by side.
-        float echoes[N] {}, fed[N];
-        lanes::forEachBit (active, [&] (int i) {
-            const Voice& v = bank.record (base + i);
-            echoes[i] = bank.comb (base + i)[(v.combWrite - (uint64_t) v.combDelay) & ringMask];
-        });
-        const Floats z = load<Floats> (echoes);
-        lanes::store (fed, tanhLanes (0.62f * z + y));
-        lanes::forEachBit (active, [&] (int i) {
-            Voice& v = bank.record (base + i);
-            bank.comb (base + i)[v.combWrite & ringMask] = fed[i];
-            v.combWrite = (v.combWrite + 1) & ringMask;
-        });
-        y = y + f.comb * z;
+        using Floats = typename lanes::Lanes<N>::Floats;
+        using lanes::load;
+        constexpr uint64_t ringMask = Voice::combLength - 1;
+
+        Floats y = load<Floats> (main + base);
+        if (f.comb > 0.0f)
+        {
+            // Each voice's echo from its own ring; the feedback is shaped side by side.
+            float echoes[N] {}, fed[N];
+            lanes::forEachBit (active, [&] (int i) {
+                const Voice& v = bank.record (base + i);
+                echoes[i] = bank.comb (base + i)[(v.combWrite - (uint64_t) v.combDelay) & ringMask];
+            });
+            const Floats z = load<Floats> (echoes);
+            lanes::store (fed, tanhLanes (0.62f * z + y));
+            lanes::forEachBit (active, [&] (int i) {
+                Voice& v = bank.record (base + i);
+                bank.comb (base + i)[v.combWrite & ringMask] = fed[i];
+                v.combWrite = (v.combWrite + 1) & ringMask;
+            });
+            y = y + f.comb * z;
+        }
+        y = driveLanes (y * f.driveGain, f.driveMode);
+
+        // Pan; the side signal widens the unison copies.
+        Floats l, r;
+        panLanes (y, load<Floats> (side + base), load<Floats> (gain + base), f.panSum, l, r);
+        lanes::store (left + base, l);
+        lanes::store (right + base, r);
     }
-    y = driveLanes (y * f.driveGain, f.driveMode);
+};
 
-    // Pan; the side signal widens the unison copies.
-    Floats l, r;
-    panLanes (y, load<Floats> (side + base), load<Floats> (gain + base), f.panSum, l, r);
-    lanes::store (left + base, l);
-    lanes::store (right + base, r);
-}
-
-KV_LANE_CLONES void finishEight (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
-                                 const float* gain, float* left, float* right) noexcept
-{
-    finishGroup<8> (bank, base, active, f, main, side, gain, left, right);
-}
-
-KV_LANE_CLONES void finishFour (VoiceBank& bank, int base, unsigned active, const VoiceFrame& f, const float* main, const float* side,
-                                const float* gain, float* left, float* right) noexcept
-{
-    finishGroup<4> (bank, base, active, f, main, side, gain, left, right);
-}
 } // namespace
 
 void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                        float* left, float* right) noexcept
 {
-    if ((active & (active - 1)) == 0) // one voice on its own, without the group loop
-    {
-        finishGroup<1> (bank, __builtin_ctz (active), 1u, f, main, side, gain, left, right);
-        return;
-    }
-    lanes::forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
-        if (width == 1)
-            finishGroup<1> (bank, base, bits, f, main, side, gain, left, right);
-        else if (width == 4)
-            finishFour (bank, base, bits, f, main, side, gain, left, right);
-        else
-            finishEight (bank, base, bits, f, main, side, gain, left, right);
-    });
+    lanes::runVoiceGroups<FinishGroup> (active, bank, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
