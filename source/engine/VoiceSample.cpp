@@ -16,45 +16,19 @@
 
 namespace kv
 {
-float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
+void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
     Voice& v = bank.record (i);
-    // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
-    // gain 0, so its draw from the shared noise generator keeps the order of draws.
-    advanceEnvelope (v.ampEnv, f.amp);
-    const float gain = v.ampEnv.level * v.velocity * f.amplitudeScale;
-
-    if (f.filterAdsr)
-    {
-        advanceEnvelope (v.filterEnv, f.filter);
-        v.filterEnvValue = v.filterEnv.stage == Envelope::idle ? 0.0f : v.filterEnv.level;
-    }
-    else
-    {
-        v.filterEnvValue = v.filterEnvValue * f.decayCoeff;
-    }
-    v.pitchZap = v.pitchZap * f.pitchDecayCoeff;
-    v.pitch += ((float) v.note - v.pitch) * f.glideCoeff;
-
-    // Control rate: pitch, phase steps, comb delay, then the filter coefficients.
-    if (v.controlCounter % voiceControlInterval == 0)
-    {
-        auto pitch = f.pitch;
-        pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
-        updateVoicePitch (bank, i, pitch);
-        v.combDelay = combDelay (f.sampleRate, v.frequency);
-        const double octaves =
-            f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
-        const double fc = std::clamp ((double) f.cutoffSmooth * fast::exp2 (octaves), 25.0, 0.4 * f.sampleRate);
-        const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
-        bank.lanes().filterG[i] = c.g;
-        bank.lanes().filterH[i] = c.h;
-    }
-    // Wraps at a multiple of 16 long before the int would overflow on a held drone.
-    if (++v.controlCounter == (1 << 30))
-        v.controlCounter = 0;
-
-    return gain;
+    auto pitch = f.pitch;
+    pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
+    updateVoicePitch (bank, i, pitch);
+    v.combDelay = combDelay (f.sampleRate, v.frequency);
+    const double octaves =
+        f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
+    const double fc = std::clamp ((double) f.cutoffSmooth * fast::exp2 (octaves), 25.0, 0.4 * f.sampleRate);
+    const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
+    bank.lanes().filterG[i] = c.g;
+    bank.lanes().filterH[i] = c.h;
 }
 
 namespace

@@ -127,7 +127,7 @@ inline constexpr int voiceControlInterval = 16;
 // sounding voices side by side: the envelopes, glide and control-rate updates of voice i
 // (returns the gain), then the oscillators (renderOscillatorLanes), the filter
 // (filterVoiceLanes), and last comb, drive and pan (finishVoiceLanes).
-float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side: arrays are indexed by voice, as the oscillators and the filter leave them, and
 // left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
@@ -139,4 +139,37 @@ void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, co
 // When the amplitude envelope ends in this sample the voice still completes it at gain 0;
 // the caller then returns the voice to idle.
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept;
+
+// Control rate, every 16th sample of a voice: pitch, phase steps, comb delay, then the
+// filter coefficients. Out of line, so the per-sample stage stays small enough to inline.
+void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+
+inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
+{
+    Voice& v = bank.record (i);
+    // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
+    // gain 0, so its draw from the shared noise generator keeps the order of draws.
+    advanceEnvelope (v.ampEnv, f.amp);
+    const float gain = v.ampEnv.level * v.velocity * f.amplitudeScale;
+
+    if (f.filterAdsr)
+    {
+        advanceEnvelope (v.filterEnv, f.filter);
+        v.filterEnvValue = v.filterEnv.stage == Envelope::idle ? 0.0f : v.filterEnv.level;
+    }
+    else
+    {
+        v.filterEnvValue = v.filterEnvValue * f.decayCoeff;
+    }
+    v.pitchZap = v.pitchZap * f.pitchDecayCoeff;
+    v.pitch += ((float) v.note - v.pitch) * f.glideCoeff;
+
+    if (v.controlCounter % voiceControlInterval == 0)
+        updateVoiceControl (bank, i, f);
+    // Wraps at a multiple of 16 long before the int would overflow on a held drone.
+    if (++v.controlCounter == (1 << 30))
+        v.controlCounter = 0;
+
+    return gain;
+}
 } // namespace kv
