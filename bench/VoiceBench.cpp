@@ -4,6 +4,21 @@
 
 #include <benchmark/benchmark.h>
 
+namespace
+{
+// One engine sample per iteration, the output kept alive.
+void renderEachIteration (benchmark::State& state, kv::Engine& engine)
+{
+    float l = 0.0f, r = 0.0f;
+    for (auto _ : state)
+    {
+        engine.render (l, r);
+        benchmark::DoNotOptimize (l);
+        benchmark::DoNotOptimize (r);
+    }
+}
+} // namespace
+
 // Cost of a sounding voice per sample: sixteen held notes, engine overhead shared among
 // them. Arguments: copies (1 Single, 3 Triple), bank (0 classic, 1 spectral), osc2 mode,
 // heavy (comb on and the 24 dB lowpass, else the default legacy 12 dB filter, no comb).
@@ -22,13 +37,7 @@ static void voiceSample (benchmark::State& state)
     engine.prepare (48000.0);
     for (int i = 0; i < kv::Engine::numVoices; ++i)
         engine.noteOn (1, 40 + 3 * i, 0.8f);
-    float l = 0.0f, r = 0.0f;
-    for (auto _ : state)
-    {
-        engine.render (l, r);
-        benchmark::DoNotOptimize (l);
-        benchmark::DoNotOptimize (r);
-    }
+    renderEachIteration (state, engine);
     state.counters["ns_per_voice_sample"] =
         benchmark::Counter ((double) state.iterations() * kv::Engine::numVoices, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
@@ -41,32 +50,24 @@ BENCHMARK (voiceSample)
     ->Args ({ 1, 0, 3, 0 })
     ->Args ({ 3, 1, 3, 1 });
 
-// The heaviest sound (tests/scenes/WorstCaseScene.h) with sixteen held notes, and factory program 0 with one note: ns per sample and the
-// real-time factor.
+// The heaviest sound (tests/scenes/WorstCaseScene.h, as the reference test and the suite
+// play it) on its sixteen notes, and factory program 0 with one note: ns per sample and
+// the real-time factor.
 static void soundScene (benchmark::State& state)
 {
     kv::Engine engine;
     const bool worst = state.range (0) != 0;
     if (worst)
-    {
         kv::scenes::setWorstCase (engine.params);
-        engine.params.sustain = 1.0f;
-    }
     else
-    {
         engine.params = kv::presets()[0].params;
-    }
     engine.prepare (48000.0);
-    const int notes = worst ? kv::Engine::numVoices : 1;
-    for (int i = 0; i < notes; ++i)
-        engine.noteOn (1, 40 + 3 * i, 0.8f);
-    float l = 0.0f, r = 0.0f;
-    for (auto _ : state)
-    {
-        engine.render (l, r);
-        benchmark::DoNotOptimize (l);
-        benchmark::DoNotOptimize (r);
-    }
+    if (worst)
+        for (int i = 0; i < kv::scenes::worstCaseNoteCount; ++i)
+            engine.noteOn (1, kv::scenes::worstCaseNote (i), 0.8f);
+    else
+        engine.noteOn (1, 40, 0.8f);
+    renderEachIteration (state, engine);
     state.counters["real_time_factor"] = benchmark::Counter ((double) state.iterations() / 48000.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK (soundScene)->ArgName ("worst")->Arg (1)->Arg (0);

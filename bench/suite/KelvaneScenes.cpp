@@ -1,6 +1,8 @@
 #include "KelvaneScenes.h"
 
 #include "OfflineHost.h"
+#include "WorstCaseScene.h"
+#include "shell/ParameterTable.h"
 
 #include <cstdio>
 #include <functional>
@@ -25,19 +27,11 @@ void setParameter (KelvaneProcessor& processor, const char* id, float plainValue
 
 void setWorstCaseSound (KelvaneProcessor& processor)
 {
-    static constexpr struct
-    {
-        const char* id;
-        float value;
-    } settings[] {
-        { "unison", 1.0f },        { "osc2", 3.0f },       { "waveBank", 1.0f },  { "wavePosition", 0.4f }, { "filterSelect", 2.0f },
-        { "resonance", 0.5f },     { "comb", 0.5f },       { "drive", 0.6f },     { "chorus", 0.6f },       { "delay", 0.4f },
-        { "delayFeedback", 0.5f }, { "space", 0.5f },      { "roomMode", 1.0f },  { "phaserMix", 0.5f },    { "lfoDepth", 0.4f },
-        { "lfo2Depth", 0.4f },     { "lfo1Filter", 0.3f }, { "lfo1Morph", 0.3f }, { "lfo2Pitch", 0.05f },   { "lfo2FM", 0.3f },
-        { "sustain", 0.8f },       { "noise", 0.1f },
-    };
-    for (const auto& s : settings)
-        setParameter (processor, s.id, s.value);
+    kv::Params sound;
+    kv::scenes::setWorstCase (sound);
+    const auto values = kv::toValues (sound);
+    for (size_t i = 0; i < values.size(); ++i)
+        setParameter (processor, kv::specs[i].id, values[i]);
 }
 
 int soundingVoices (const KelvaneProcessor& processor) noexcept
@@ -78,6 +72,14 @@ std::vector<int> spreadNotes (int count, int lowest, int spacing)
     std::vector<int> notes;
     for (int i = 0; i < count; ++i)
         notes.push_back (lowest + i * spacing);
+    return notes;
+}
+
+std::vector<int> worstCaseNotes()
+{
+    std::vector<int> notes;
+    for (int i = 0; i < kv::scenes::worstCaseNoteCount; ++i)
+        notes.push_back (kv::scenes::worstCaseNote (i));
     return notes;
 }
 
@@ -185,14 +187,14 @@ void runScenes (int repetitions, int only)
           [] {
               auto p = preparedKelvane();
               setWorstCaseSound (*p);
-              return holdNotes (*p, spreadNotes (16, 36, 3), sceneSeconds);
+              return holdNotes (*p, worstCaseNotes(), sceneSeconds);
           } },
         { "(3) worst case, 16 notes, family change every block",
           [] {
               auto p = preparedKelvane();
               setWorstCaseSound (*p);
               auto* raw = p.get();
-              return holdNotes (*p, spreadNotes (16, 36, 3), sceneSeconds,
+              return holdNotes (*p, worstCaseNotes(), sceneSeconds,
                                 [raw] (int64_t block) { setParameter (*raw, "waveSet", (float) (block % 4)); });
           } },
         { "(4) arpeggiator 1/32 at 400 BPM, 3 octaves, 8 keys",

@@ -15,8 +15,8 @@ std::unique_ptr<KelvaneProcessor> preparedKelvane();
 // Sets a parameter by its id to a plain value (a choice by its index).
 void setParameter (KelvaneProcessor& processor, const char* id, float plainValue);
 
-// Triple unison, FM, the spectral bank, LP 24, comb, drive, chorus, echo, the diffuse
-// room, the phaser and both LFOs on several routes: every costly stage at once.
+// Every parameter to the heaviest sound (tests/scenes/WorstCaseScene.h), the one the
+// engine benchmarks and the reference test play.
 void setWorstCaseSound (KelvaneProcessor& processor);
 
 int soundingVoices (const KelvaneProcessor& processor) noexcept;

@@ -30,4 +30,11 @@ inline void setWorstCase (Params& p)
     p.lfo2Pan = 0.5f;
     p.noise = 0.1f;
 }
+
+// The sixteen notes it is held on: from C2 up in minor thirds.
+inline constexpr int worstCaseNoteCount = 16;
+inline constexpr int worstCaseNote (int i)
+{
+    return 36 + 3 * i;
+}
 } // namespace kv::scenes
