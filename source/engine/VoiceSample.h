@@ -65,8 +65,10 @@ struct VoiceFrame
 };
 
 // Writes every field that the voices read under the settings in force; a frame kept from
-// sample to sample is refreshed in place rather than built anew.
-inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept
+// sample to sample is refreshed in place rather than built anew. Always inlined into the
+// per-sample render: the sources are then read where they lie rather than copied.
+__attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
+                                                            const VoiceFrameSources& s) noexcept
 {
     f.sampleRate = s.sampleRate;
     f.amp = envelopeSteps ({ p.attack, p.decay, p.sustain }, s.sampleRate);
