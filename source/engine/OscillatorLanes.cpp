@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -14,11 +15,29 @@ namespace kv
 {
 namespace
 {
-using lanes::toDouble;
 using lanes::toFloat;
+using osc::advance;
+using osc::centred;
 using osc::classicShape;
 using osc::sinCycles;
 using osc::wrap;
+
+// Whole part toward zero of float lanes, as int lanes (an int for one voice), and back.
+template <typename F> KV_LANE_INLINE auto wholePart (F x) noexcept
+{
+    if constexpr (std::is_floating_point_v<F>)
+        return (int) x;
+    else
+        return __builtin_convertvector(x, decltype (x < x));
+}
+
+template <typename F, typename I> KV_LANE_INLINE F toFloats (I x) noexcept
+{
+    if constexpr (std::is_floating_point_v<F>)
+        return (F) x;
+    else
+        return __builtin_convertvector(x, F);
+}
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 template <int N>
@@ -34,6 +53,7 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     const bool classic = in.bank < 1.0f;
     const bool needOsc2 = in.fm || in.mix != 0.0f; // osc 2 is silent otherwise
     const double morph = in.morph;
+    const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
 
     SpectralReadPoint point;
     if (spectral)
@@ -48,22 +68,24 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     Floats mainSum {}, sideSum {};
     for (int j = 0; j < in.copies; ++j)
     {
-        Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
-        Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
+        const Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
+        const Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
         const Doubles t1 = load<Doubles> (&L.osc1Step[j][base]);
         const Doubles t2 = load<Doubles> (&L.osc2Step[j][base]);
 
         // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
         const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
-        const Doubles fmIndex = in.fm ? 4.0 * (double) in.fmAmount * toDouble (w) : Doubles {}; // radians; read only by FM
+        // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
+        // and the spectral bank.
+        const Floats phase1 = in.fm ? centred (p1) + w * fmCycles : centred (p1);
 
         Floats spectralValue {};
         if (spectral)
         {
             // Sample index and fraction side by side; only the table reads go voice by voice.
-            const Doubles read = wrap (in.fm ? p1 + fmIndex / osc::twoPi : p1) * (double) SpectralTable::size;
-            auto index = lanes::truncate (read);
-            Floats fraction = toFloat (read - lanes::toDouble (index));
+            const Floats read = wrap (phase1) * (float) SpectralTable::size;
+            auto index = wholePart (read);
+            Floats fraction = read - toFloats<Floats> (index);
             if constexpr (N == 1)
             {
                 if (index >= SpectralTable::size) // a phase that rounds up to exactly 1
@@ -99,7 +121,7 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
 
         Floats classicValue {};
         if (classic)
-            classicValue = in.fm ? toFloat (sinCycles (p1 + fmIndex / osc::twoPi)) : classicShape (morph, p1, t1);
+            classicValue = in.fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
 
         Floats o;
         if (in.bank >= 1.0f)
@@ -112,8 +134,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         if (! in.fm)
             o = o * (1.0f - in.mix) + w * in.mix;
 
-        storeActive (&L.osc1Phase[j][base], wrap (p1 + t1), active);
-        storeActive (&L.osc2Phase[j][base], wrap (p2 + t2), active);
+        storeActive (&L.osc1Phase[j][base], advance (p1, t1), active);
+        storeActive (&L.osc2Phase[j][base], advance (p2, t2), active);
 
         mainSum += o / countF;
         if (in.copies == 3)
@@ -121,8 +143,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     }
 
     const Doubles sub = load<Doubles> (&L.subPhase[base]);
-    const Floats out = mainSum + toFloat (sinCycles (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    storeActive (&L.subPhase[base], wrap (sub + load<Doubles> (&L.subStep[base])), active);
+    const Floats out = mainSum + sinCycles (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
+    storeActive (&L.subPhase[base], advance (sub, load<Doubles> (&L.subStep[base])), active);
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }
