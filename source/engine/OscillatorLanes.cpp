@@ -55,13 +55,15 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     const double morph = in.morph;
     const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
 
-    SpectralReadPoint point;
+    SpectralFrames current, previous; // previous only while a family change fades
     if (spectral)
     {
         const float q = in.position * 5.0f;
-        point.frame0 = (int) q;
-        point.frame1 = std::min (point.frame0, 4) + 1;
-        point.frameFrac = q - (float) point.frame0;
+        const int frame0 = (int) q;
+        const int frame1 = std::min (frame0, 4) + 1;
+        current = spectralFrames (in.family, frame0, frame1, q - (float) frame0);
+        if (in.familyFade < 1.0f)
+            previous = spectralFrames (in.previousFamily, frame0, frame1, current.frac);
     }
 
     const float countF = (float) in.copies;
@@ -82,13 +84,14 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         Floats spectralValue {};
         if (spectral)
         {
-            // Sample index and fraction side by side; only the table reads go voice by voice.
+            // Sample index and fraction side by side; only the table reads go voice by voice,
+            // idle lanes too (their state is always a valid one), so the loop has no gaps.
             const Floats read = wrap (phase1) * (float) SpectralTable::size;
             auto index = wholePart (read);
             Floats fraction = read - toFloats<Floats> (index);
             if constexpr (N == 1)
             {
-                if (index >= SpectralTable::size) // a phase that rounds up to exactly 1
+                if ((unsigned) index >= (unsigned) SpectralTable::size) // a phase that rounds up to exactly 1, or no phase
                 {
                     index = 0;
                     fraction = 0.0f;
@@ -96,27 +99,18 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             }
             else
             {
-                const auto past = index >= SpectralTable::size;
+                const auto past = (index >= SpectralTable::size) | (index < 0);
                 index = index & ~past;
                 fraction = past ? Floats {} : fraction;
             }
-            int indices[N];
-            float fractions[N], values[N] {};
-            lanes::store (indices, index);
-            lanes::store (fractions, fraction);
-            lanes::forEachBit (active, [&] (int i) {
-                point.level = L.bandLevel[j][base + i];
-                point.index = indices[i];
-                point.sampleFrac = fractions[i];
-                float value = readSpectralFamily (in.family, point);
-                if (in.familyFade < 1.0f)
-                {
-                    const float previous = readSpectralFamily (in.previousFamily, point);
-                    value = previous + (value - previous) * in.familyFade;
-                }
-                values[i] = value;
-            });
-            spectralValue = load<Floats> (values);
+            int offsets[N];
+            lanes::store (offsets, spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index));
+            spectralValue = readSpectralLanes (current, offsets, fraction);
+            if (in.familyFade < 1.0f)
+            {
+                const Floats before = readSpectralLanes (previous, offsets, fraction);
+                spectralValue = before + (spectralValue - before) * in.familyFade;
+            }
         }
 
         Floats classicValue {};
