@@ -39,6 +39,24 @@ template <typename F, typename I> KV_LANE_INLINE F toFloats (I x) noexcept
         return __builtin_convertvector(x, F);
 }
 
+// The steps of the lanes whose bit is set in `active`, zero for the others: an idle
+// voice's phase (always within 0..1) then advances by nothing and is stored back as it
+// was, so the phases need no select per store.
+template <typename D> KV_LANE_INLINE D activeSteps (D step, unsigned active) noexcept
+{
+    if constexpr (std::is_floating_point_v<D>)
+        return step; // one voice runs only when it sounds
+    else
+    {
+        using Mask = decltype (step < step);
+        Mask lane {};
+        for (int i = 0; i < (int) (sizeof (D) / sizeof (double)); ++i)
+            lane[i] = i;
+        const Mask on = -(((Mask {} + (long long) active) >> lane) & 1);
+        return (D) ((Mask) step & on);
+    }
+}
+
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 template <int N>
 KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
@@ -47,7 +65,6 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     using Doubles = typename lanes::Lanes<N>::Doubles;
     using Floats = typename lanes::Lanes<N>::Floats;
     using lanes::load;
-    using lanes::storeActive;
 
     const bool spectral = in.bank > 0.0f;
     const bool classic = in.bank < 1.0f;
@@ -128,8 +145,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         if (! in.fm)
             o = o * (1.0f - in.mix) + w * in.mix;
 
-        storeActive (&L.osc1Phase[j][base], advance (p1, t1), active);
-        storeActive (&L.osc2Phase[j][base], advance (p2, t2), active);
+        lanes::store (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, active)));
+        lanes::store (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, active)));
 
         mainSum += o / countF;
         if (in.copies == 3)
@@ -138,7 +155,7 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
 
     const Doubles sub = load<Doubles> (&L.subPhase[base]);
     const Floats out = mainSum + sinCycles (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    storeActive (&L.subPhase[base], advance (sub, load<Doubles> (&L.subStep[base])), active);
+    lanes::store (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), active)));
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }
