@@ -42,23 +42,38 @@ template <typename I> KV_LANE_INLINE I spectralOffset (I level, I index) noexcep
     return level * SpectralTable::stride + index;
 }
 
-// Lane i reads at offsets[i] and the sample after it, by its own sampleFrac.
+// Lane i reads at offsets[i] and the sample after it, by its own sampleFrac. Each voice
+// reads the two neighbouring samples of a frame at once; the lanes then part them.
 template <typename F> KV_LANE_INLINE F readSpectralLanes (const SpectralFrames& frames, const int* offsets, F sampleFrac) noexcept
 {
     using lanes::load;
     constexpr int n = (int) (sizeof (F) / sizeof (float));
-    float a0[n], b0[n], a1[n], b1[n];
+    float lowerPairs[2 * n], upperPairs[2 * n];
     for (int i = 0; i < n; ++i)
     {
-        const float* lower = frames.lower + offsets[i];
-        const float* upper = frames.upper + offsets[i];
-        a0[i] = lower[0];
-        b0[i] = lower[1];
-        a1[i] = upper[0];
-        b1[i] = upper[1];
+        __builtin_memcpy (lowerPairs + 2 * i, frames.lower + offsets[i], 2 * sizeof (float));
+        __builtin_memcpy (upperPairs + 2 * i, frames.upper + offsets[i], 2 * sizeof (float));
     }
-    const F lowerValue = load<F> (a0) + (load<F> (b0) - load<F> (a0)) * sampleFrac;
-    const F upperValue = load<F> (a1) + (load<F> (b1) - load<F> (a1)) * sampleFrac;
+    auto lerpPairs = [&] (const float* pairs) {
+        if constexpr (n == 1)
+            return pairs[0] + (pairs[1] - pairs[0]) * sampleFrac;
+        else
+        {
+            using Index = decltype (F {} < F {});
+            Index even {}, odd {};
+            for (int i = 0; i < n; ++i)
+            {
+                even[i] = 2 * i;
+                odd[i] = 2 * i + 1;
+            }
+            const F first = load<F> (pairs), second = load<F> (pairs + n);
+            const F a = __builtin_shuffle (first, second, even);
+            const F b = __builtin_shuffle (first, second, odd);
+            return a + (b - a) * sampleFrac;
+        }
+    };
+    const F lowerValue = lerpPairs (lowerPairs);
+    const F upperValue = lerpPairs (upperPairs);
     return lowerValue + (upperValue - lowerValue) * frames.frac;
 }
 
