@@ -39,22 +39,31 @@ template <typename F, typename I> KV_LANE_INLINE F toFloats (I x) noexcept
         return __builtin_convertvector(x, F);
 }
 
-// The steps of the lanes whose bit is set in `active`, zero for the others: an idle
-// voice's phase (always within 0..1) then advances by nothing and is stored back as it
-// was, so the phases need no select per store.
-template <typename D> KV_LANE_INLINE D activeSteps (D step, unsigned active) noexcept
+// All bits set in the lanes whose bit is set in `active`, none in the others (one voice:
+// `active` itself, unused).
+template <typename D> KV_LANE_INLINE auto laneMask (unsigned active) noexcept
 {
     if constexpr (std::is_floating_point_v<D>)
-        return step; // one voice runs only when it sounds
+        return active;
     else
     {
-        using Mask = decltype (step < step);
+        using Mask = decltype (D {} < D {});
         Mask lane {};
         for (int i = 0; i < (int) (sizeof (D) / sizeof (double)); ++i)
             lane[i] = i;
-        const Mask on = -(((Mask {} + (long long) active) >> lane) & 1);
-        return (D) ((Mask) step & on);
+        return -(((Mask {} + (long long) active) >> lane) & 1);
     }
+}
+
+// The steps of the sounding lanes, zero for the others: an idle voice's phase (always
+// within 0..1) then advances by nothing and is stored back as it was, so the phases need
+// no select per store. One voice runs only when it sounds.
+template <typename D, typename M> KV_LANE_INLINE D activeSteps (D step, M on) noexcept
+{
+    if constexpr (std::is_floating_point_v<D>)
+        return step;
+    else
+        return (D) ((M) step & on);
 }
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
@@ -83,6 +92,7 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             previous = spectralFrames (in.previousFamily, frame0, frame1, current.frac);
     }
 
+    const auto on = laneMask<Doubles> (active);
     const float countF = (float) in.copies;
     Floats mainSum {}, sideSum {};
     for (int j = 0; j < in.copies; ++j)
@@ -145,8 +155,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         if (! in.fm)
             o = o * (1.0f - in.mix) + w * in.mix;
 
-        lanes::store (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, active)));
-        lanes::store (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, active)));
+        lanes::store (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
+        lanes::store (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
 
         mainSum += o / countF;
         if (in.copies == 3)
@@ -154,8 +164,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     }
 
     const Doubles sub = load<Doubles> (&L.subPhase[base]);
-    const Floats out = mainSum + sinCycles (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    lanes::store (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), active)));
+    const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
+    lanes::store (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), on)));
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }

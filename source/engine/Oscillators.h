@@ -75,14 +75,13 @@ template <typename T> KV_LANE_INLINE auto centred (T phase) noexcept
     return toFloat (phase - roundNearest (phase));
 }
 
-// sin(2 pi p) for a phase in cycles: folded to a quarter wave, then an odd polynomial.
-// In double, the Taylor series to the 17th power, good to about 1e-12; in float, a
-// near-minimax polynomial of the 9th degree in p, good to about 3e-9 (below float
+// sin(2 pi x) for x in -0.5..0.5: folded to a quarter wave, then an odd polynomial. In
+// double, the Taylor series to the 17th power, good to about 1e-12; in float, a
+// near-minimax polynomial of the 9th degree in x, good to about 3e-9 (below float
 // resolution). Several times cheaper than the library sine.
-template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
+template <typename T> KV_LANE_INLINE T sinCentred (T x) noexcept
 {
     using S = Element<T>;
-    T x = p - roundNearest (p); // -0.5 .. 0.5
     x = x > S (0.25) ? S (0.5) - x : (x < S (-0.25) ? S (-0.5) - x : x);
     if constexpr (std::is_same_v<S, float>)
     {
@@ -110,6 +109,12 @@ template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
     }
 }
 
+// sin(2 pi p) for any phase in cycles.
+template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
+{
+    return sinCentred (p - roundNearest (p));
+}
+
 // Polynomial correction of a unit step, for the phase's signed distance d from the edge
 // (cycles) and the inverse of the step: -(1 - a)^2 just after the edge, (1 + a)^2 just
 // before it, with a = d / step, and nothing a step or more away.
@@ -135,7 +140,7 @@ template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noex
     using F = decltype (toFloat (p));
     const F fromZero = centred (p); // from the edge at 0; the sine's phase
     if (x >= 1.0)
-        return sinCycles (fromZero);
+        return sinCentred (fromZero);
     const F fromHalf = toFloat (p - 0.5); // from the square's edge at 0.5, exact in double
     const F tInverse = 1.0f / toFloat (t);
     const F edge = blep (fromZero, tInverse);
@@ -145,7 +150,7 @@ template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noex
         const F saw = 2.0f * fromHalf - edge;
         return saw + 2.0f * (float) x * (square - saw);
     }
-    return square + 2.0f * (float) (x - 0.5) * (sinCycles (fromZero) - square);
+    return square + 2.0f * (float) (x - 0.5) * (sinCentred (fromZero) - square);
 }
 
 // One step of the shared generator as white noise in -1..+1.
