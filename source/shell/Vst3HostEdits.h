@@ -9,19 +9,18 @@
 
 #include <juce_core/juce_core.h>
 
-#include <memory>
-
 namespace Steinberg
 {
 class FUnknown;
+namespace Vst
+{
+class IComponentHandler;
 }
+} // namespace Steinberg
 
 class Vst3HostEdits
 {
 public:
-    Vst3HostEdits();
-    ~Vst3HostEdits();
-
     // The host's handler (or null), as the wrapper passes it on.
     void setHandler (Steinberg::FUnknown* handler);
     bool available() const noexcept;
@@ -30,6 +29,7 @@ public:
     void edit (const juce::String& parameterId, float normalised) const;
 
 private:
-    struct Handler;
-    std::unique_ptr<Handler> handler;
+    // Not kept alive from here: the host owns it while it talks to the plug-in, and a host may
+    // tie its own clean-up to the last reference (JUCE's hosting deletes pending work with it).
+    Steinberg::Vst::IComponentHandler* handler = nullptr;
 };
