@@ -169,6 +169,7 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }
+
 struct OscillatorGroup
 {
     template <int N>
