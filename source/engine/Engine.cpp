@@ -189,6 +189,11 @@ void Engine::panic (int channel, bool hard)
 
 void Engine::render (float& left, float& right)
 {
+    if (paramsMoved)
+    {
+        paramsMoved = false;
+        formFromParams();
+    }
     advanceMovement();
 
     ModFrame frame;

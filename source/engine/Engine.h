@@ -158,7 +158,8 @@ private:
     ModRouting routing;
     double lfo1Step = 0.0; // LFO phase increments per sample
     double lfo2Step = 0.0;
-    VoiceFrame voiceFrame; // refreshed each sample in which a voice sounds
+    double beatsPerSample = 0.0; // the movement clock's step
+    VoiceFrame voiceFrame;       // refreshed each sample in which a voice sounds
     VoiceBank voices;
 };
 } // namespace kv

@@ -80,16 +80,11 @@ void Engine::formFromParams() noexcept
 {
     if (modulationInputs.update (params, tempo, sampleRate))
         formModulationRates();
+    beatsPerSample = tempo / (60.0 * sampleRate);
 }
 
 void Engine::advanceModulation (ModFrame& frame) noexcept
 {
-    if (paramsMoved)
-    {
-        paramsMoved = false;
-        formFromParams();
-    }
-
     advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
     advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
 

@@ -112,6 +112,6 @@ void Engine::advanceMovement() noexcept
             releaseMovementNote();
     }
 
-    lastPpq += tempo / (60.0 * sampleRate);
+    lastPpq += beatsPerSample;
 }
 } // namespace kv

@@ -18,23 +18,23 @@ public:
     void prepare (double sampleRate) noexcept
     {
         sr = sampleRate;
+        sweep.prepare (sr);
         reset();
     }
 
     void reset() noexcept
     {
-        phase = 0.0;
+        sweep.phase = 0.0;
         for (auto& channel : states)
             for (auto& s : channel)
                 s = 0.0f;
     }
 
-    double sweepPhase() const noexcept { return phase; }
+    double sweepPhase() const noexcept { return sweep.phase; }
 
     void process (float& left, float& right, const Params& p) noexcept
     {
-        phase += (double) p.phaserRate / sr;
-        phase -= std::floor (phase);
+        const double phase = sweep.advance (p.phaserRate);
 
         const float mix = std::clamp (p.phaserMix, 0.0f, 0.7f);
         if (mix <= 0.0f)
@@ -45,9 +45,9 @@ public:
     }
 
 private:
-    float processChannel (float x, float (&s)[numStages], double sweep, double depth, float mix) const noexcept
+    float processChannel (float x, float (&s)[numStages], double turn, double depth, float mix) const noexcept
     {
-        const double fc = 300.0 + depth * (450.0 + 400.0 * fast::sinTurns (sweep));
+        const double fc = 300.0 + depth * (450.0 + 400.0 * fast::sinTurns (turn));
         const double t = fast::tanTurns (0.5 * fc / sr); // tan(pi fc / sr)
         const float a = (float) ((t - 1.0) / (t + 1.0));
         float y = x;
@@ -61,7 +61,7 @@ private:
     }
 
     double sr = 48000.0;
-    double phase = 0.0;
+    Sweep sweep;
     float states[2][numStages] {};
 };
 } // namespace kv
