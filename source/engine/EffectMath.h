@@ -51,6 +51,8 @@ public:
         return phase;
     }
 
+    double stepPerSample() const noexcept { return step; }
+
     double phase = 0.0;
 
 private:

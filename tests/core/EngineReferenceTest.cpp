@@ -296,6 +296,14 @@ std::vector<Scene> scenes()
         p.phaserMix = 0.8f;
         p.phaserDepth = 0.9f;
     });
+    add (
+        "phaser_fastest_sweep",
+        [] (kv::Params& p) {
+            p.phaserMix = 0.7f;
+            p.phaserDepth = 1.0f;
+            p.phaserRate = 5.0f;
+        },
+        {}, 44100.0);
     add ("output_cuts_width", [] (kv::Params& p) {
         p.fxLowCut = 300.0f;
         p.fxHighCut = 3000.0f;
