@@ -49,6 +49,7 @@ set(KELVANE_SHELL_SOURCES
     source/shell/PluginState.cpp
     source/shell/ProcessorExport.cpp
     source/shell/StateReader.cpp
+    source/shell/Vst3HostEdits.cpp
     source/melody/io/FactoryMidi.cpp
     source/melody/io/MelodyMidi.cpp
     source/melody/io/MelodyTree.cpp

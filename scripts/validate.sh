@@ -15,7 +15,7 @@ cd "$(dirname "$0")/.."
 
 pluginval="" validator=""
 bundle="build-test/Kelvane_artefacts/RelWithDebInfo/VST3/Kelvane.vst3"
-seeds=(777 1 42)
+seeds=(777 1 42 99)
 while [ $# -gt 0 ]; do
     case "$1" in
         --pluginval) pluginval="$2"; shift 2 ;;

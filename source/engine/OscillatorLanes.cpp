@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -14,11 +15,56 @@ namespace kv
 {
 namespace
 {
-using lanes::toDouble;
 using lanes::toFloat;
+using osc::advance;
+using osc::centred;
 using osc::classicShape;
 using osc::sinCycles;
 using osc::wrap;
+
+// Whole part toward zero of float lanes, as int lanes (an int for one voice), and back.
+template <typename F> KV_LANE_INLINE auto wholePart (F x) noexcept
+{
+    if constexpr (std::is_floating_point_v<F>)
+        return (int) x;
+    else
+        return __builtin_convertvector(x, decltype (x < x));
+}
+
+template <typename F, typename I> KV_LANE_INLINE F toFloats (I x) noexcept
+{
+    if constexpr (std::is_floating_point_v<F>)
+        return (F) x;
+    else
+        return __builtin_convertvector(x, F);
+}
+
+// All bits set in the lanes whose bit is set in `active`, none in the others (one voice:
+// `active` itself, unused).
+template <typename D> KV_LANE_INLINE auto laneMask (unsigned active) noexcept
+{
+    if constexpr (std::is_floating_point_v<D>)
+        return active;
+    else
+    {
+        using Mask = decltype (D {} < D {});
+        Mask lane {};
+        for (int i = 0; i < (int) (sizeof (D) / sizeof (double)); ++i)
+            lane[i] = i;
+        return -(((Mask {} + (long long) active) >> lane) & 1);
+    }
+}
+
+// The steps of the sounding lanes, zero for the others: an idle voice's phase (always
+// within 0..1) then advances by nothing and is stored back as it was, so the phases need
+// no select per store. One voice runs only when it sounds.
+template <typename D, typename M> KV_LANE_INLINE D activeSteps (D step, M on) noexcept
+{
+    if constexpr (std::is_floating_point_v<D>)
+        return step;
+    else
+        return (D) ((M) step & on);
+}
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 template <int N>
@@ -28,45 +74,51 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     using Doubles = typename lanes::Lanes<N>::Doubles;
     using Floats = typename lanes::Lanes<N>::Floats;
     using lanes::load;
-    using lanes::storeActive;
 
     const bool spectral = in.bank > 0.0f;
     const bool classic = in.bank < 1.0f;
     const bool needOsc2 = in.fm || in.mix != 0.0f; // osc 2 is silent otherwise
     const double morph = in.morph;
+    const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
 
-    SpectralReadPoint point;
+    SpectralFrames current, previous; // previous only while a family change fades
     if (spectral)
     {
         const float q = in.position * 5.0f;
-        point.frame0 = (int) q;
-        point.frame1 = std::min (point.frame0, 4) + 1;
-        point.frameFrac = q - (float) point.frame0;
+        const int frame0 = (int) q;
+        const int frame1 = std::min (frame0, 4) + 1;
+        current = spectralFrames (in.family, frame0, frame1, q - (float) frame0);
+        if (in.familyFade < 1.0f)
+            previous = spectralFrames (in.previousFamily, frame0, frame1, current.frac);
     }
 
+    const auto on = laneMask<Doubles> (active);
     const float countF = (float) in.copies;
     Floats mainSum {}, sideSum {};
     for (int j = 0; j < in.copies; ++j)
     {
-        Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
-        Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
+        const Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
+        const Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
         const Doubles t1 = load<Doubles> (&L.osc1Step[j][base]);
         const Doubles t2 = load<Doubles> (&L.osc2Step[j][base]);
 
         // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
         const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
-        const Doubles fmIndex = in.fm ? 4.0 * (double) in.fmAmount * toDouble (w) : Doubles {}; // radians; read only by FM
+        // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
+        // and the spectral bank.
+        const Floats phase1 = in.fm ? centred (p1) + w * fmCycles : centred (p1);
 
         Floats spectralValue {};
         if (spectral)
         {
-            // Sample index and fraction side by side; only the table reads go voice by voice.
-            const Doubles read = wrap (in.fm ? p1 + fmIndex / osc::twoPi : p1) * (double) SpectralTable::size;
-            auto index = lanes::truncate (read);
-            Floats fraction = toFloat (read - lanes::toDouble (index));
+            // Sample index and fraction side by side; only the table reads go voice by voice,
+            // idle lanes too (their state is always a valid one), so the loop has no gaps.
+            const Floats read = wrap (phase1) * (float) SpectralTable::size;
+            auto index = wholePart (read);
+            Floats fraction = read - toFloats<Floats> (index);
             if constexpr (N == 1)
             {
-                if (index >= SpectralTable::size) // a phase that rounds up to exactly 1
+                if ((unsigned) index >= (unsigned) SpectralTable::size) // a phase that rounds up to exactly 1, or no phase
                 {
                     index = 0;
                     fraction = 0.0f;
@@ -74,32 +126,23 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             }
             else
             {
-                const auto past = index >= SpectralTable::size;
+                const auto past = (index >= SpectralTable::size) | (index < 0);
                 index = index & ~past;
                 fraction = past ? Floats {} : fraction;
             }
-            int indices[N];
-            float fractions[N], values[N] {};
-            lanes::store (indices, index);
-            lanes::store (fractions, fraction);
-            lanes::forEachBit (active, [&] (int i) {
-                point.level = L.bandLevel[j][base + i];
-                point.index = indices[i];
-                point.sampleFrac = fractions[i];
-                float value = readSpectralFamily (in.family, point);
-                if (in.familyFade < 1.0f)
-                {
-                    const float previous = readSpectralFamily (in.previousFamily, point);
-                    value = previous + (value - previous) * in.familyFade;
-                }
-                values[i] = value;
-            });
-            spectralValue = load<Floats> (values);
+            int offsets[N];
+            lanes::store (offsets, spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index));
+            spectralValue = readSpectralLanes (current, offsets, fraction);
+            if (in.familyFade < 1.0f)
+            {
+                const Floats before = readSpectralLanes (previous, offsets, fraction);
+                spectralValue = before + (spectralValue - before) * in.familyFade;
+            }
         }
 
         Floats classicValue {};
         if (classic)
-            classicValue = in.fm ? toFloat (sinCycles (p1 + fmIndex / osc::twoPi)) : classicShape (morph, p1, t1);
+            classicValue = in.fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
 
         Floats o;
         if (in.bank >= 1.0f)
@@ -112,8 +155,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         if (! in.fm)
             o = o * (1.0f - in.mix) + w * in.mix;
 
-        storeActive (&L.osc1Phase[j][base], wrap (p1 + t1), active);
-        storeActive (&L.osc2Phase[j][base], wrap (p2 + t2), active);
+        lanes::store (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
+        lanes::store (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
 
         mainSum += o / countF;
         if (in.copies == 3)
@@ -121,8 +164,8 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     }
 
     const Doubles sub = load<Doubles> (&L.subPhase[base]);
-    const Floats out = mainSum + toFloat (sinCycles (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    storeActive (&L.subPhase[base], wrap (sub + load<Doubles> (&L.subStep[base])), active);
+    const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
+    lanes::store (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), on)));
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }

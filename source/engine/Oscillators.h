@@ -3,9 +3,11 @@
 // sine. The saw and square edges carry a two-sample polynomial step correction, so the
 // shape stays clean up to the highest pitches a voice plays. Pure functions, audio-safe.
 //
-// Each function is written once for a plain double and for several voices side by side
+// Each function is written once for a plain number and for several voices side by side
 // (engine/Lanes.h): selects instead of branches, the same operations in the same order,
-// so a voice sounds the same whichever way it is rendered.
+// so a voice sounds the same whichever way it is rendered. Phases and steps accumulate in
+// double (no drift over minutes of a held note); the shape itself is formed in float,
+// which fills a vector register with twice the voices.
 
 #include "engine/Lanes.h"
 #include "engine/Xorshift.h"
@@ -13,31 +15,42 @@
 #include <cmath>
 #include <cstdint>
 #include <type_traits>
+#include <utility>
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kv::osc
 {
-using lanes::constant;
+using lanes::toDouble;
 using lanes::toFloat;
 
 inline constexpr double twoPi = 6.283185307179586;
 
+// The number type of one lane: double or float.
+template <typename T> using Element = decltype (lanes::get (std::declval<T>(), 0));
+
+// Every lane set to x.
+template <typename T> KV_LANE_INLINE T splat (Element<T> x) noexcept
+{
+    return T {} + x;
+}
+
 // Nearest integer, ties to even, as std::nearbyint gives in the default rounding mode,
-// for |x| < 2^51: adding 1.5 * 2^52 leaves no fraction bits, so the add itself rounds.
-// Inline arithmetic instead of a library call in the per-sample paths.
+// for |x| < 2^51 (double) or 2^22 (float): adding 1.5 * 2^52 (2^23) leaves no fraction
+// bits, so the add itself rounds. Inline arithmetic instead of a library call in the
+// per-sample paths.
 template <typename T> KV_LANE_INLINE T roundNearest (T x) noexcept
 {
-    constexpr double shifter = 6755399441055744.0;
+    constexpr Element<T> shifter = std::is_same_v<Element<T>, float> ? 12582912.0f : 6755399441055744.0;
     return (x + shifter) - shifter;
 }
 
-// std::floor exactly, for |x| < 2^51.
+// std::floor exactly, in the same range.
 template <typename T> KV_LANE_INLINE T floorExact (T x) noexcept
 {
     const T r = roundNearest (x);
-    return r > x ? r - 1.0 : r;
+    return r > x ? r - Element<T> (1) : r;
 }
 
 // A phase in cycles back into 0..1.
@@ -46,73 +59,98 @@ template <typename T> KV_LANE_INLINE T wrap (T phase) noexcept
     return phase - floorExact (phase);
 }
 
-// sin(2 pi p) for a phase in cycles: folded to a quarter wave, then a Taylor polynomial
-// to the 17th power, good to about 1e-12 (far below float resolution) and several times
-// cheaper than the library sine.
-template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
+// Phase p (0..1) moved on by step t (0..1) and wrapped: the same as wrap (p + t), by a
+// truncation, which costs no compare on a vector wider than one register.
+template <typename T> KV_LANE_INLINE T advance (T p, T t) noexcept
 {
-    T x = p - roundNearest (p); // -0.5 .. 0.5
-    x = x > 0.25 ? 0.5 - x : (x < -0.25 ? -0.5 - x : x);
-    const T t = twoPi * x; // -pi/2 .. pi/2
-    const T t2 = t * t;
-    T r = constant<T> (1.0 / 355687428096000.0); // 1/17!
-    r = r * t2 - 1.0 / 1307674368000.0;          // 1/15!
-    r = r * t2 + 1.0 / 6227020800.0;             // 1/13!
-    r = r * t2 - 1.0 / 39916800.0;               // 1/11!
-    r = r * t2 + 1.0 / 362880.0;                 // 1/9!
-    r = r * t2 - 1.0 / 5040.0;
-    r = r * t2 + 1.0 / 120.0;
-    r = r * t2 - 1.0 / 6.0;
-    return t + t * t2 * r;
+    const T q = p + t;
+    return q - toDouble (lanes::truncate (q));
 }
 
-// Polynomial correction of a unit step at phase 0, for phase u and step t (cycles);
-// tInverse is 1 / t, formed once per sample for both edges of the shape on several
-// voices at once, where a multiply costs a fraction of a division.
-template <typename T> KV_LANE_INLINE T blep (T u, T t, [[maybe_unused]] T tInverse) noexcept
+// A phase in cycles as float, -0.5..0.5: its signed distance from the nearest whole
+// cycle, taken in double and rounded once, so the float keeps its full resolution next
+// to the edge at 0, where the step correction divides by the step.
+template <typename T> KV_LANE_INLINE auto centred (T phase) noexcept
 {
-    if constexpr (std::is_floating_point_v<T>)
+    return toFloat (phase - roundNearest (phase));
+}
+
+// sin(2 pi x) for x in -0.5..0.5: folded to a quarter wave, then an odd polynomial. In
+// double, the Taylor series to the 17th power, good to about 1e-12; in float, a
+// near-minimax polynomial of the 9th degree in x, good to about 3e-9 (below float
+// resolution). Several times cheaper than the library sine.
+template <typename T> KV_LANE_INLINE T sinCentred (T x) noexcept
+{
+    using S = Element<T>;
+    x = x > S (0.25) ? S (0.5) - x : (x < S (-0.25) ? S (-0.5) - x : x);
+    if constexpr (std::is_same_v<S, float>)
     {
-        // One voice: only the side of the edge the phase is on, and the reciprocal only
-        // there (rounded just as the shared one, so the result is the same).
-        if (u < t)
-        {
-            const T a = u * (1.0 / t);
-            return 2.0 * a - a * a - 1.0;
-        }
-        if (u > 1.0 - t)
-        {
-            const T b = (u - 1.0) * (1.0 / t);
-            return b * b + 2.0 * b + 1.0;
-        }
-        return 0.0;
+        const T x2 = x * x;
+        T r = splat<T> (39.53670606802683f);
+        r = r * x2 - 76.54978229392309f;
+        r = r * x2 + 81.60100407327693f;
+        r = r * x2 - 41.34165503141653f;
+        r = r * x2 + 6.283185160089479f;
+        return x * r;
     }
     else
     {
-        const T a = u * tInverse;
-        const T b = (u - 1.0) * tInverse;
-        const T rising = 2.0 * a - a * a - 1.0;
-        const T falling = b * b + 2.0 * b + 1.0;
-        return u < t ? rising : (u > 1.0 - t ? falling : constant<T> (0.0));
+        const T t = twoPi * x; // -pi/2 .. pi/2
+        const T t2 = t * t;
+        T r = splat<T> (1.0 / 355687428096000.0); // 1/17!
+        r = r * t2 - 1.0 / 1307674368000.0;       // 1/15!
+        r = r * t2 + 1.0 / 6227020800.0;          // 1/13!
+        r = r * t2 - 1.0 / 39916800.0;            // 1/11!
+        r = r * t2 + 1.0 / 362880.0;              // 1/9!
+        r = r * t2 - 1.0 / 5040.0;
+        r = r * t2 + 1.0 / 120.0;
+        r = r * t2 - 1.0 / 6.0;
+        return t + t * t2 * r;
     }
 }
 
-// Shape x: 0 saw, 0.5 square, 1 sine; phase p and step t in cycles.
+// sin(2 pi p) for any phase in cycles.
+template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
+{
+    return sinCentred (p - roundNearest (p));
+}
+
+// Polynomial correction of a unit step, for the phase's signed distance d from the edge
+// (cycles) and the inverse of the step: -(1 - a)^2 just after the edge, (1 + a)^2 just
+// before it, with a = d / step, and nothing a step or more away.
+template <typename F> KV_LANE_INLINE F blep (F d, F tInverse) noexcept
+{
+    const F a = d * tInverse;
+    if constexpr (std::is_floating_point_v<F>)
+    {
+        // One voice: most samples are a step or more from the edge, and cost one test.
+        if (a <= -1.0f || a >= 1.0f)
+            return 0.0f;
+    }
+    const F inside = 1.0f - (a < 0.0f ? -a : a);
+    const F m = inside > 0.0f ? inside : F {};
+    const F m2 = m * m;
+    return d < 0.0f ? m2 : F {} - m2; // +0 away from the edge, as one voice gives
+}
+
+// Shape x: 0 saw, 0.5 square, 1 sine; phase p (0..1) and step t in cycles. Phase and
+// step come as double; the shape is formed in float.
 template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noexcept
 {
+    using F = decltype (toFloat (p));
+    const F fromZero = centred (p); // from the edge at 0; the sine's phase
     if (x >= 1.0)
-        return toFloat (sinCycles (p));
-    T tInverse {};
-    if constexpr (! std::is_floating_point_v<T>)
-        tInverse = 1.0 / t;
-    const T edge = blep (p, t, tInverse);
-    const T square = (p < 0.5 ? constant<T> (1.0) : constant<T> (-1.0)) + edge - blep (wrap (p + 0.5), t, tInverse);
+        return sinCentred (fromZero);
+    const F fromHalf = toFloat (p - 0.5); // from the square's edge at 0.5, exact in double
+    const F tInverse = 1.0f / toFloat (t);
+    const F edge = blep (fromZero, tInverse);
+    const F square = (fromHalf < 0.0f ? splat<F> (1.0f) : splat<F> (-1.0f)) + edge - blep (fromHalf, tInverse);
     if (x < 0.5)
     {
-        const T saw = (2.0 * p - 1.0) - edge;
-        return toFloat (saw + 2.0 * x * (square - saw));
+        const F saw = 2.0f * fromHalf - edge;
+        return saw + 2.0f * (float) x * (square - saw);
     }
-    return toFloat (square + 2.0 * (x - 0.5) * (sinCycles (p) - square));
+    return square + 2.0f * (float) (x - 0.5) * (sinCentred (fromZero) - square);
 }
 
 // One step of the shared generator as white noise in -1..+1.

@@ -84,10 +84,19 @@ void KelvaneProcessor::setCurrentProgram (int index)
     {
         setProgramValues (index, false);
         ++unreportedValueChanges;
+        if (hostEdits.available() && ! hostRewritesRestoredValues)
+            for (const auto& spec : kv::specs)
+                hostEdits.edit (spec.id, parameters.getParameter (spec.id)->getValue());
         return;
     }
     setProgramValues (index, true);
     updateHostDisplay (ChangeDetails().withProgramChanged (true));
+}
+
+void KelvaneProcessor::setIComponentHandler (Steinberg::FUnknown* handler)
+{
+    const juce::ScopedLock lock (stateLock);
+    hostEdits.setHandler (handler);
 }
 
 // The program's values into the parameters. Reported, each one is a host edit, as a

@@ -12,17 +12,19 @@
 // audio thread never takes.
 //
 // A program change on a thread other than the message thread (a host's own thread) sets
-// the values without reporting them one by one: the plug-in wrappers hold reports made
-// off the message thread and send them with a later audio block, and a host that applies
-// them after restoring a saved state turns the saved sound into the unedited program.
-// The host chose the program; the editor picks the values up through
-// `unreportedValueChanges`.
+// the values without reporting them through the parameters: the plug-in wrappers hold
+// reports made off the message thread and send them with a later audio block, and a host
+// that applies them after restoring a saved state turns the saved sound into the unedited
+// program. A VST3 host hears each value at once through its component handler
+// (`Vst3HostEdits`), on its own thread, so its copies follow; the editor picks the values
+// up through `unreportedValueChanges`.
 
 #include "engine/Engine.h"
 #include "melody/Melody.h"
 #include "melody/MelodyPlayback.h"
 #include "shell/Params.h"
 #include "shell/ScreenKeyboardQueue.h"
+#include "shell/Vst3HostEdits.h"
 #include "sounds/FactoryBank.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -36,7 +38,7 @@ namespace kv
 struct Refusal; // StateReader.h
 }
 
-class KelvaneProcessor : public juce::AudioProcessor
+class KelvaneProcessor : public juce::AudioProcessor, public juce::VST3ClientExtensions
 {
 public:
     KelvaneProcessor();
@@ -64,6 +66,8 @@ public:
     using juce::AudioProcessor::processBlock;
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    // ---- juce::VST3ClientExtensions ----
+    void setIComponentHandler (Steinberg::FUnknown* handler) override;
 
     // ---- State and patch files (message thread or the host's state thread) ----
     // A refused state or file returns false and changes nothing; `why`, when given,
@@ -135,6 +139,13 @@ private:
     // The program of the state just restored, until the next program change: a host selecting
     // it again is re-stating the restored program, not asking for the factory sound.
     int restoredProgram = -1;
+    Vst3HostEdits hostEdits; // under stateLock
+    // Ardour sets the program before restoring a saved state and copies the edits it heard
+    // into its own controls, which it later writes back over the restored values: there a
+    // program chosen from the host's thread stays silent. (Its headless session tool runs
+    // under another name from Ardour's own folder.)
+    const bool hostRewritesRestoredValues =
+        juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName().containsIgnoreCase ("ardour");
 
     // Audio thread only.
     kv::Engine engine;

@@ -82,7 +82,6 @@ bool KelvaneProcessor::restorePatch (const void* data, int size, kv::Refusal* wh
     currentProgram = restored.program;
     restoredProgram = restored.program;
     resetRequested = true;
-    updateHostDisplay (ChangeDetails().withProgramChanged (true));
     return true;
 }
 
@@ -121,5 +120,11 @@ bool KelvaneProcessor::loadPatchFile (const juce::File& file, kv::Refusal* why)
     juce::MemoryBlock data ((size_t) size);
     if (in.read (data.getData(), (int) size) != (int) size || ! in.isExhausted())
         return refuse (kv::StateRefusal::unreadable, "the file changed while it was read");
-    return restorePatch (data.getData(), (int) size, why);
+    if (! restorePatch (data.getData(), (int) size, why))
+        return false;
+    // A host restoring its own state reads the program back itself (VST3: with the controller's
+    // state); a patch the user opens is news to it. Told during a host's restore, JUCE's VST3
+    // host would get a late call that can outlive the plug-in.
+    updateHostDisplay (ChangeDetails().withProgramChanged (true));
+    return true;
 }

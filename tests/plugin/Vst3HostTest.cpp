@@ -100,7 +100,8 @@ TEST (Vst3Bundle, StateBlobRestoresParametersAndProgramInAFreshInstance)
     reference.parameters.getParameter ("cutoff")->setValueNotifyingHost (0.25f);
     reference.parameters.getParameter ("filterSelect")->setValueNotifyingHost (4.0f / 6.0f);
     for (const auto& spec : kv::specs)
-        EXPECT_FLOAT_EQ (host::findParameter (*second, spec.id)->getValue(), reference.parameters.getParameter (spec.id)->getValue()) << spec.id;
+        EXPECT_FLOAT_EQ (host::findParameter (*second, spec.id)->getValue(), reference.parameters.getParameter (spec.id)->getValue())
+            << spec.id;
     EXPECT_EQ (host::findParameter (*second, "filterSelect")->getCurrentValueAsText(), "HP 24");
 }
 
@@ -137,4 +138,40 @@ TEST (Vst3Bundle, ReopenedAfterItsProgramWasSelectedKeepsTheEditedSound)
     for (int c = 0; c < 2; ++c)
         for (int i = 0; i < settings.totalSamples; ++i)
             ASSERT_EQ (actual.getSample (c, i), expected.getSample (c, i)) << "channel " << c << " sample " << i;
+}
+
+// A host that picks a program from its own thread must see the program's values in its own
+// copies of the parameters at once: validators record those copies, change every parameter,
+// restore the state they took and expect the copies back where they were.
+TEST (Vst3Bundle, HostSeesTheValuesOfAProgramItChoseAndGetsThemBackFromItsState)
+{
+    auto plugin = loadBundle();
+    ASSERT_NE (plugin, nullptr);
+    KelvaneProcessor reference;
+    for (const int program : { 7, 123, 7 })
+    {
+        plugin->setCurrentProgram (program);
+        reference.setCurrentProgram (program);
+        for (const auto& spec : kv::specs)
+            ASSERT_EQ (host::findParameter (*plugin, spec.id)->getValue(), reference.parameters.getParameter (spec.id)->getValue())
+                << spec.id << " after program " << program;
+    }
+
+    std::vector<float> before;
+    for (const auto& spec : kv::specs)
+        before.push_back (host::findParameter (*plugin, spec.id)->getValue());
+    juce::MemoryBlock blob;
+    plugin->getStateInformation (blob);
+    juce::Random random (42);
+    for (const auto& spec : kv::specs)
+        host::findParameter (*plugin, spec.id)->setValue (random.nextFloat());
+    plugin->setStateInformation (blob.getData(), (int) blob.getSize());
+    for (size_t i = 0; i < kv::specs.size(); ++i)
+        EXPECT_NEAR (host::findParameter (*plugin, kv::specs[i].id)->getValue(), before[i], 1e-6f) << kv::specs[i].id;
+
+    // And what reaches the plug-in afterwards is the restored sound.
+    host::render (*plugin, {}, settingsFor (2 * blockSize));
+    juce::MemoryBlock after;
+    plugin->getStateInformation (after);
+    EXPECT_EQ (after, blob);
 }
