@@ -46,9 +46,9 @@ public:
     void render (float& left, float& right);
 
     // Call after writing `params`, before the next `render`: the values formed from them
-    // (LFO rates, routing, effect settings) are checked and formed again at the next
-    // sample, instead of comparing the whole record every sample. `prepare`, `reset` and
-    // `transport` do the same.
+    // and the tempo (LFO steps, routing, the movement clock's step) are checked and formed
+    // again at the next sample, instead of comparing the whole record every sample.
+    // `prepare`, `reset` and `transport` do the same.
     void paramsChanged() noexcept { paramsMoved = true; }
 
     // Host clock, once per block: tempo (already clamped), position, playing flag.
