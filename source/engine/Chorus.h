@@ -16,6 +16,7 @@ public:
     void prepare (double sampleRate)
     {
         sr = sampleRate;
+        sweep.prepare (sr);
         length = wholeSamples (0.05 * sr) + 4;
         lineL.assign ((size_t) length, 0.0f);
         lineR.assign ((size_t) length, 0.0f);
@@ -33,7 +34,7 @@ public:
     void resetState() noexcept
     {
         write = 0;
-        phase = 0.0;
+        sweep.phase = 0.0;
     }
 
     bool ready() const noexcept { return length > 0; }
@@ -44,8 +45,7 @@ public:
         lineL[(size_t) write] = left;
         lineR[(size_t) write] = right;
 
-        phase += (double) p.chorusRate / sr;
-        phase -= std::floor (phase);
+        const double phase = sweep.advance (p.chorusRate);
         if (amount == 0.0f) // the lines and the sweep keep running; nothing is mixed in
         {
             write = write + 1 == length ? 0 : write + 1;
@@ -63,10 +63,10 @@ public:
         write = write + 1 == length ? 0 : write + 1;
     }
 
-    double sweepPhase() const noexcept { return phase; }
+    double sweepPhase() const noexcept { return sweep.phase; }
 
 private:
-    double phase = 0.0;
+    Sweep sweep;
     double sr = 48000.0;
     int length = 0;
     int write = 0;

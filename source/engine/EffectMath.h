@@ -25,6 +25,42 @@ inline float flushTiny (float x) noexcept
     return std::abs (x) < 1.0e-20f ? 0.0f : x;
 }
 
+// A sweep phase in turns, stepped by `rate` Hz each sample. The step is divided out only
+// when the rate moves, and the phase wraps by whole turns only when it leaves 0..1, as
+// subtracting its whole part each sample would.
+class Sweep
+{
+public:
+    void prepare (double sampleRate) noexcept
+    {
+        sr = sampleRate;
+        stepRate = 0.0f;
+        step = 0.0;
+    }
+
+    double advance (float rate) noexcept
+    {
+        if (rate != stepRate)
+        {
+            stepRate = rate;
+            step = (double) rate / sr;
+        }
+        phase += step;
+        if (! (phase >= 0.0 && phase < 1.0))
+            phase -= std::floor (phase);
+        return phase;
+    }
+
+    double stepPerSample() const noexcept { return step; }
+
+    double phase = 0.0;
+
+private:
+    double sr = 48000.0;
+    float stepRate = 0.0f;
+    double step = 0.0;
+};
+
 // Reads a circular line at a fractional position behind the write index.
 inline float readLinear (const float* line, int length, int writeIndex, double delaySamples) noexcept
 {

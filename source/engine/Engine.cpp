@@ -17,12 +17,14 @@ void Engine::prepare (double newSampleRate)
     smoothFast = (float) (1.0 - std::exp (-1.0 / (0.010 * sampleRate)));
     effects.prepare (sampleRate); // sizes the effect lines and leaves them silent
     resetState();
+    paramsChanged();
 }
 
 void Engine::reset()
 {
     effects.reset();
     resetState();
+    paramsChanged();
 }
 
 void Engine::resetState() noexcept
@@ -187,6 +189,11 @@ void Engine::panic (int channel, bool hard)
 
 void Engine::render (float& left, float& right)
 {
+    if (paramsMoved)
+    {
+        paramsMoved = false;
+        formFromParams();
+    }
     advanceMovement();
 
     ModFrame frame;

@@ -3,9 +3,9 @@
 // held-note tables, its own quarter-note clock, the modulation and effect state, and
 // renders one stereo sample per `render` call so every MIDI event lands on its sample.
 //
-// Threading: audio thread only. The processor writes `params` once per block, calls
-// `transport` once per block and routes MIDI between samples; nothing here locks,
-// allocates after `prepare`, or throws.
+// Threading: audio thread only. The processor writes `params` once per block and then
+// calls `paramsChanged`, calls `transport` once per block and routes MIDI between
+// samples; nothing here locks, allocates after `prepare`, or throws.
 
 #include "engine/Effects.h"
 #include "engine/ModFrame.h"
@@ -44,6 +44,12 @@ public:
 
     // Adds one stereo sample into left and right.
     void render (float& left, float& right);
+
+    // Call after writing `params`, before the next `render`: the values formed from them
+    // and the tempo (LFO steps, routing, the movement clock's step) are checked and formed
+    // again at the next sample, instead of comparing the whole record every sample.
+    // `prepare`, `reset` and `transport` do the same.
+    void paramsChanged() noexcept { paramsMoved = true; }
 
     // Host clock, once per block: tempo (already clamped), position, playing flag.
     void transport (double bpm, double ppq, bool playing, bool ppqValid);
@@ -141,16 +147,19 @@ private:
     void advanceMovement() noexcept;                                              // Movement.cpp
     void advanceModulation (ModFrame& frame) noexcept;                            // Modulation.cpp
     void formModulationRates() noexcept;                                          // Modulation.cpp
+    void formFromParams() noexcept;                                               // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
     void advanceFamilyFade() noexcept;                                            // VoiceRender.cpp
     void updateEngineCoefficients() noexcept;                                     // VoiceRender.cpp
     void renderVoices (const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
 
     ModulationInputs modulationInputs;
+    bool paramsMoved = true; // the first sample forms everything
     ModRouting routing;
     double lfo1Step = 0.0; // LFO phase increments per sample
     double lfo2Step = 0.0;
-    VoiceFrame voiceFrame; // refreshed each sample in which a voice sounds
+    double beatsPerSample = 0.0; // the movement clock's step
+    VoiceFrame voiceFrame;       // refreshed each sample in which a voice sounds
     VoiceBank voices;
 };
 } // namespace kv

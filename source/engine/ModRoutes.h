@@ -92,10 +92,15 @@ inline ModRouting formRouting (const Params& p) noexcept
 inline void applyRouting (const ModRouting& r, float lfo1, float lfo2, ModFrame& frame) noexcept
 {
     frame = ModFrame {};
-    frame.sums[r.legacy1Target] += r.legacy1 * lfo1;
-    frame.sums[r.legacy2Target] += r.legacy2 * lfo2;
-    for (int d = 0; d < ModFrame::numTargets; ++d)
-        frame.sums[d] += lfo1 * r.depth1[d] + lfo2 * r.depth2[d];
+    // An LFO that reaches no target has every depth at exactly 0: with neither on, the
+    // sums stay the zeros they start as.
+    if (r.lfo1On || r.lfo2On)
+    {
+        frame.sums[r.legacy1Target] += r.legacy1 * lfo1;
+        frame.sums[r.legacy2Target] += r.legacy2 * lfo2;
+        for (int d = 0; d < ModFrame::numTargets; ++d)
+            frame.sums[d] += lfo1 * r.depth1[d] + lfo2 * r.depth2[d];
+    }
 
     frame.chorusEff = r.chorusEff;
     frame.delayEff = r.delayEff;

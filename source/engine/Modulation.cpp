@@ -26,9 +26,9 @@ double frac (double x) noexcept
 
 bool Engine::ModulationInputs::update (const Params& p, double bpm, double rate) noexcept
 {
-    // The whole record, bitwise and sixteen bytes at a time: cheaper each sample than
-    // picking out the thirty fields the rates and routing read, and any move of any
-    // parameter (a block's new values at most) only forms them once more.
+    // The whole record, bitwise and sixteen bytes at a time: simpler than picking out
+    // the thirty fields the rates and routing read, and any move of any parameter (a
+    // block's new values at most) only forms them once more.
     using Lanes = uint32_t __attribute__ ((vector_size (16)));
     static_assert (sizeof (Params) % sizeof (uint32_t) == 0);
     constexpr size_t wholeLanes = sizeof (Params) / sizeof (Lanes);
@@ -76,11 +76,15 @@ void Engine::formModulationRates() noexcept
     routing = formRouting (params);
 }
 
-void Engine::advanceModulation (ModFrame& frame) noexcept
+void Engine::formFromParams() noexcept
 {
     if (modulationInputs.update (params, tempo, sampleRate))
         formModulationRates();
+    beatsPerSample = tempo / (60.0 * sampleRate);
+}
 
+void Engine::advanceModulation (ModFrame& frame) noexcept
+{
     advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
     advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
 

@@ -47,6 +47,7 @@ bool Engine::heldEntry (int index, int& note, int& channel, float& velocity) con
 void Engine::transport (double bpm, double ppq, bool playing, bool ppqValid)
 {
     tempo = std::isfinite (bpm) ? std::clamp (bpm, 20.0, 400.0) : 145.0;
+    paramsChanged(); // the synced rates follow the tempo
     lockLfoPhases (ppq, playing, ppqValid);
 
     // A stopped host or an unusable position leaves the clock running on its own.
@@ -111,6 +112,6 @@ void Engine::advanceMovement() noexcept
             releaseMovementNote();
     }
 
-    lastPpq += tempo / (60.0 * sampleRate);
+    lastPpq += beatsPerSample;
 }
 } // namespace kv

@@ -297,6 +297,7 @@ bool KelvaneProcessor::readParametersAndMelody() noexcept
         engine.params.glide = std::max (engine.params.glide, 0.045f);
         engine.params.accent = std::max (engine.params.accent, 0.45f);
     }
+    engine.paramsChanged();
 
     if (resetNow || playingMelody != wasMelodyPlaying)
     {

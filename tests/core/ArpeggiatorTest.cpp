@@ -150,6 +150,7 @@ TEST_F (MovementTest, SwitchingLatchOffDropsTheLetGoKeys)
     ASSERT_GE (engine.movementNote, 0);
 
     engine.params.arpLatch = 0;
+    engine.paramsChanged();
     render (1);
     EXPECT_FALSE (engine.hasHeld());
     EXPECT_EQ (engine.movementNote, -1);
@@ -178,12 +179,14 @@ TEST_F (MovementTest, ChangingTheModeReleasesEverySoundingVoice)
     engine.noteOn (1, 48, 1.0f); // plays directly while movement is off
     render (100);
     engine.params.arp = 1;
+    engine.paramsChanged();
     render (1); // the mode change releases the direct voice, then the step starts
     EXPECT_EQ (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
     ASSERT_EQ (starts.size(), 1u);
     EXPECT_EQ (starts[0].note, 48);
 
     engine.params.arp = 0;
+    engine.paramsChanged();
     render (1);
     EXPECT_EQ (soundingWithGate(), 0);
     EXPECT_EQ (engine.movementNote, -1);

@@ -156,6 +156,7 @@ TEST (EffectsChain, TailsSurviveParameterChangesButNotResetOrPrepare)
         other.delaySync = 0;
         other.chorus = 0.5f;
         e.params = other;
+        e.paramsChanged();
         float tail = 0.0f;
         for (int n = 0; n < 24000; ++n)
         {

@@ -40,6 +40,7 @@ struct EnginePair
     void params (const std::function<void (kv::Params&)>& change)
     {
         change (live.params);
+        live.paramsChanged();
         change (frozen.params);
     }
 
@@ -295,11 +296,73 @@ std::vector<Scene> scenes()
         p.phaserMix = 0.8f;
         p.phaserDepth = 0.9f;
     });
+    add (
+        "phaser_fastest_sweep",
+        [] (kv::Params& p) {
+            p.phaserMix = 0.7f;
+            p.phaserDepth = 1.0f;
+            p.phaserRate = 5.0f;
+        },
+        {}, 44100.0);
     add ("output_cuts_width", [] (kv::Params& p) {
         p.fxLowCut = 300.0f;
         p.fxHighCut = 3000.0f;
         p.stereoWidth = 1.6f;
     });
+    // Every effect and both LFOs on, then every setting they read moved at once mid-chord:
+    // what the engine forms from the settings must follow them on the sample they move.
+    add (
+        "routes_and_effects_move",
+        [] (kv::Params& p) {
+            p.lfoSync = 0;
+            p.lfoRate = 5.0f;
+            p.lfo1Filter = 0.5f;
+            p.lfo2Shape = 1;
+            p.lfo2Rate = 2.0f;
+            p.lfo2Pan = 0.6f;
+            p.chorus = 0.5f;
+            p.chorusDepth = 0.5f;
+            p.delay = 0.4f;
+            p.delaySync = 0;
+            p.delayMs = 90.0f;
+            p.delayDamp = 0.2f;
+            p.space = 0.4f;
+            p.roomMode = 1;
+            p.roomSize = 0.5f;
+            p.phaserMix = 0.5f;
+            p.phaserDepth = 0.5f;
+            p.fxLowCut = 80.0f;
+            p.fxHighCut = 9000.0f;
+        },
+        chordThen (triad, length, [] (kv::Params& p) {
+            p.lfoSync = 1;
+            p.lfoRate = 3.0f;
+            p.lfoShape = 1;
+            p.lfoDepth = 0.4f;
+            p.lfoTarget = 2;
+            p.lfo1Filter = 0.0f;
+            p.lfo1Amp = 0.3f;
+            p.lfo2Rate = 7.0f;
+            p.lfo2Pan = 0.0f;
+            p.lfo2Pitch = 0.1f;
+            p.macroMotion = 0.3f;
+            p.macroSpace = 0.2f;
+            p.macroBite = 0.4f;
+            p.chorusRate = 1.7f;
+            p.chorusDepth = 1.2f;
+            p.delayMs = 210.0f;
+            p.delayFeedback = 0.6f;
+            p.delayDamp = 0.0f;
+            p.roomSize = 1.4f;
+            p.roomDecay = 0.7f;
+            p.roomDamp = 0.5f;
+            p.phaserRate = 0.9f;
+            p.phaserDepth = 1.0f;
+            p.phaserMix = 0.7f;
+            p.fxLowCut = 200.0f;
+            p.fxHighCut = 5000.0f;
+            p.stereoWidth = 0.6f;
+        }));
     for (int mode = 0; mode <= 2; ++mode)
         add ("drive_shape_" + std::to_string (mode), [mode] (kv::Params& p) {
             p.drive = 0.8f;

@@ -160,6 +160,7 @@ TEST (Smoothing, BankCrossfadeSnapsToItsTarget)
     renderSamples (e, 6000);
     EXPECT_EQ (e.bankSmooth, 1.0f);
     e.params.waveBank = 0;
+    e.paramsChanged();
     renderSamples (e, 6500);
     EXPECT_EQ (e.bankSmooth, 0.0f);
     e.params.waveBank = 1;

@@ -54,11 +54,15 @@ TEST (WaveCrossfade, BankSwitchFadesWithoutAClick)
 {
     const int switchAt = 10000;
     VoiceRig faded (48000.0, lowSmoothVoice);
-    const double fadedRatio = stepAroundChange (faded, switchAt, [] (kv::Engine& e) { e.params.waveBank = 1; });
+    const double fadedRatio = stepAroundChange (faded, switchAt, [] (kv::Engine& e) {
+        e.params.waveBank = 1;
+        e.paramsChanged();
+    });
 
     VoiceRig jumped (48000.0, lowSmoothVoice);
     const double jumpRatio = stepAroundChange (jumped, switchAt, [] (kv::Engine& e) {
         e.params.waveBank = 1;
+        e.paramsChanged();
         e.bankSmooth = 1.0f;
     });
     EXPECT_LT (fadedRatio, 1.1);
@@ -74,11 +78,15 @@ TEST (WaveCrossfade, FamilySwitchFadesOverTwelveMilliseconds)
         p.waveSet = 3;
     };
     VoiceRig faded (48000.0, spectral);
-    const double fadedRatio = stepAroundChange (faded, switchAt, [] (kv::Engine& e) { e.params.waveSet = 1; });
+    const double fadedRatio = stepAroundChange (faded, switchAt, [] (kv::Engine& e) {
+        e.params.waveSet = 1;
+        e.paramsChanged();
+    });
 
     VoiceRig jumped (48000.0, spectral);
     const double jumpRatio = stepAroundChange (jumped, switchAt, [] (kv::Engine& e) {
         e.params.waveSet = 1;
+        e.paramsChanged();
         e.family = e.previousFamily = 1;
     });
     EXPECT_LT (fadedRatio, 1.1);
@@ -87,6 +95,7 @@ TEST (WaveCrossfade, FamilySwitchFadesOverTwelveMilliseconds)
     VoiceRig timing (48000.0, spectral);
     timing.render();
     timing.engine.params.waveSet = 0;
+    timing.engine.paramsChanged();
     timing.render();
     EXPECT_EQ (timing.engine.previousFamily, 3);
     EXPECT_EQ (timing.engine.family, 0);
