@@ -189,7 +189,9 @@ void Engine::panic (int channel, bool hard)
 
 void Engine::render (float& left, float& right)
 {
-    if (paramsMoved)
+    // Also every control tick, so a caller that writes `params` without saying so is
+    // heard within 16 samples rather than never.
+    if (paramsMoved || sampleCounter % controlInterval == 0)
     {
         paramsMoved = false;
         formFromParams();

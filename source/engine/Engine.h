@@ -47,7 +47,8 @@ public:
 
     // Call after writing `params`, before the next `render`: the values formed from them
     // and the tempo (LFO steps, routing, the movement clock's step) are checked and formed
-    // again at the next sample, instead of comparing the whole record every sample.
+    // again at the next sample, instead of comparing the whole record every sample (the
+    // check also runs every 16 samples, so a write without the call is late, not lost).
     // `prepare`, `reset` and `transport` do the same.
     void paramsChanged() noexcept { paramsMoved = true; }
 
