@@ -160,7 +160,7 @@ private:
     double lfo1Step = 0.0; // LFO phase increments per sample
     double lfo2Step = 0.0;
     double beatsPerSample = 0.0; // the movement clock's step
-    VoiceFrame voiceFrame;       // refreshed each sample in which a voice sounds
+    VoiceFrame voiceFrame;       // settings with the parameters, the rest each sample in which a voice sounds
     VoiceBank voices;
 };
 } // namespace kv

@@ -81,6 +81,7 @@ void Engine::formFromParams() noexcept
     if (modulationInputs.update (params, tempo, sampleRate))
         formModulationRates();
     beatsPerSample = tempo / (60.0 * sampleRate);
+    formVoiceFrameSettings (voiceFrame, params, sampleRate);
 }
 
 void Engine::advanceModulation (ModFrame& frame) noexcept

@@ -64,61 +64,77 @@ struct VoiceFrame
     float panSum = 0.0f;
 };
 
-// Writes every field that the voices read under the settings in force; a frame kept from
-// sample to sample is refreshed in place rather than built anew. Always inlined into the
-// per-sample render: the sources are then read where they lie rather than copied.
+// The fields that follow from the parameters and the sample rate alone. The engine forms
+// them when the parameters are formed (on `paramsChanged` and at each control tick), not
+// every sample.
+inline void formVoiceFrameSettings (VoiceFrame& f, const Params& p, double sampleRate) noexcept
+{
+    f.sampleRate = sampleRate;
+    f.amp = envelopeSteps ({ p.attack, p.decay, p.sustain }, sampleRate);
+    f.filterAdsr = p.filterEnvMode == 1;
+    if (f.filterAdsr)
+        f.filter = envelopeSteps ({ p.filterAttack, p.filterDecay, p.filterSustain }, sampleRate);
+
+    const int copies = p.unison == 3 ? 3 : 1;
+    f.pitch = { p.pitchEnv, f.pitch.pitchMod, 0.0f, p.osc2, copies, p.detune, sampleRate };
+    f.toneOctaves = 2.5 * (double) p.macroTone;
+    f.accentOctaves = 2.0 * (double) p.accent;
+    f.envelopeOctaves = (double) p.filterEnv;
+    f.damping = resonanceDamping (p.resonance);
+
+    auto& in = f.osc;
+    in.mix = p.mix;
+    in.sub = p.sub;
+    in.noise = p.noise;
+    in.copies = copies;
+    in.fm = p.osc2 == (int) Osc2Mode::fm;
+    in.sampleRate = sampleRate;
+
+    f.filterSettings.filterSelect = p.filterSelect;
+    f.filterSettings.filterMode = p.filterMode;
+    f.comb = p.comb;
+    f.driveMode = p.driveMode;
+}
+
+// The fields that move every sample: modulation sums, smoothed values and the engine's
+// coefficients, on a frame whose settings `formVoiceFrameSettings` formed. Always inlined
+// into the per-sample render: the sources are then read where they lie rather than copied.
 __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
                                                             const VoiceFrameSources& s) noexcept
 {
-    f.sampleRate = s.sampleRate;
-    f.amp = envelopeSteps ({ p.attack, p.decay, p.sustain }, s.sampleRate);
-    f.filterAdsr = p.filterEnvMode == 1;
-    if (f.filterAdsr)
-        f.filter = envelopeSteps ({ p.filterAttack, p.filterDecay, p.filterSustain }, s.sampleRate);
     f.amplitudeScale = std::clamp (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
     f.decayCoeff = s.decayCoeff;
     f.pitchDecayCoeff = s.pitchDecayCoeff;
     f.glideCoeff = s.glideCoeff;
 
-    const int copies = p.unison == 3 ? 3 : 1;
-    f.pitch = { p.pitchEnv, frame.sums[ModFrame::pitch], 0.0f, p.osc2, copies, p.detune, s.sampleRate };
+    f.pitch.pitchMod = frame.sums[ModFrame::pitch];
     f.pitchBend = s.pitchBend;
     f.cutoffSmooth = s.cutoffSmooth;
-    f.toneOctaves = 2.5 * (double) p.macroTone;
-    f.accentOctaves = 2.0 * (double) p.accent;
-    f.envelopeOctaves = (double) p.filterEnv;
     f.modOctaves = 3.0 * (double) frame.sums[ModFrame::filter];
-    f.damping = resonanceDamping (p.resonance);
 
     const float morphMod = frame.sums[ModFrame::morph] * 0.45f;
     auto& in = f.osc;
     in.morph = std::clamp (morphMod + s.morphSmooth, 0.0f, 1.0f);
     in.position = std::clamp (morphMod + s.positionSmooth, 0.0f, 1.0f);
     in.fmAmount = std::clamp (p.mix + 0.5f * frame.sums[ModFrame::fm] + 0.35f * p.macroBite, 0.0f, 1.0f);
-    in.mix = p.mix;
     in.bank = s.bankSmooth;
-    in.sub = p.sub;
-    in.noise = p.noise;
-    in.copies = copies;
-    in.fm = p.osc2 == (int) Osc2Mode::fm;
     if (s.bankSmooth > 0.0f)
     {
         in.family = SpectralTable::data (s.family);
         in.previousFamily = SpectralTable::data (s.previousFamily);
     }
     in.familyFade = s.familyFade;
-    in.sampleRate = s.sampleRate;
 
-    f.filterSettings = { p.filterSelect, p.filterMode, 1.0f + 2.0f * frame.driveEff };
-    f.comb = p.comb;
+    f.filterSettings.saturationGain = 1.0f + 2.0f * frame.driveEff;
     f.driveGain = 1.0f + 5.0f * frame.driveEff;
-    f.driveMode = p.driveMode;
     f.panSum = frame.sums[ModFrame::pan];
 }
 
+// A whole frame at once, for callers that form it for one sample.
 inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const VoiceFrameSources& s) noexcept
 {
     VoiceFrame f;
+    formVoiceFrameSettings (f, p, s.sampleRate);
     formVoiceFrame (f, p, frame, s);
     return f;
 }
