@@ -32,8 +32,10 @@ public:
 
     float dcBlockerCoefficient() const noexcept { return dcCoeff; }
 
-    // `widthSmooth` follows `stereoWidth` here with the 10 ms coefficient.
-    void process (float& left, float& right, const Params& p, float gainSmooth, float& widthSmooth, float widthCoeff) noexcept
+    // `widthSmooth` follows `stereoWidth` here with the 10 ms coefficient. Inlined into the
+    // chain, with the two channels in locals rather than behind the caller's references.
+    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, float gainSmooth, float& widthSmooth,
+                                                  float widthCoeff) noexcept
     {
         const bool lowCut = p.fxLowCut > 20.0f;
         const bool highCut = p.fxHighCut < 20000.0f;
@@ -47,47 +49,51 @@ public:
             highCutHz = p.fxHighCut;
             highCoeff = onePoleCoefficient (highCutHz);
         }
-        float* channels[2] = { &left, &right };
-        for (int c = 0; c < 2; ++c)
+        float l = left, r = right;
+        if (lowCut)
         {
-            float& x = *channels[c];
-            if (lowCut)
-            {
-                lowState[c] = flushTiny (lowState[c] + (x - lowState[c]) * lowCoeff);
-                x = x - lowState[c];
-            }
-            if (highCut)
-            {
-                highState[c] = flushTiny (highState[c] + (x - highState[c]) * highCoeff);
-                x = highState[c];
-            }
+            l = l - onePole (lowState[0], l, lowCoeff);
+            r = r - onePole (lowState[1], r, lowCoeff);
+        }
+        if (highCut)
+        {
+            l = onePole (highState[0], l, highCoeff);
+            r = onePole (highState[1], r, highCoeff);
         }
 
-        const auto shaped =
-            tanhLanes (lanes::Lanes<4>::Floats { left * gainSmooth * gainDrive, right * gainSmooth * gainDrive, 0.0f, 0.0f });
-        left = shaped[0];
-        right = shaped[1];
+        const auto shaped = tanhLanes (lanes::Lanes<4>::Floats { l * gainSmooth * gainDrive, r * gainSmooth * gainDrive, 0.0f, 0.0f });
+        l = shaped[0];
+        r = shaped[1];
 
         widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
         {
-            const float mid = (left + right) / 2.0f;
-            const float side = (left - right) / 2.0f * widthSmooth;
-            left = mid + side;
-            right = mid - side;
+            const float mid = (l + r) / 2.0f;
+            const float side = (l - r) / 2.0f * widthSmooth;
+            l = mid + side;
+            r = mid - side;
         }
 
-        for (int c = 0; c < 2; ++c)
-        {
-            float& x = *channels[c];
-            const float y = x - dcInput[c] + dcCoeff * dcOutput[c];
-            dcInput[c] = x;
-            dcOutput[c] = flushTiny (y);
-            x = std::clamp (y, -1.0f, 1.0f);
-        }
+        left = blockDc (0, l);
+        right = blockDc (1, r);
     }
 
 private:
+    // A one-pole low pass: moves `state` toward x and returns it.
+    static float onePole (float& state, float x, float coeff) noexcept
+    {
+        state = flushTiny (state + (x - state) * coeff);
+        return state;
+    }
+
+    float blockDc (int c, float x) noexcept
+    {
+        const float y = x - dcInput[c] + dcCoeff * dcOutput[c];
+        dcInput[c] = x;
+        dcOutput[c] = flushTiny (y);
+        return std::clamp (y, -1.0f, 1.0f);
+    }
+
     float onePoleCoefficient (float hz) const noexcept { return (float) (1.0 - std::exp (-twoPi * (double) hz / sr)); }
 
     double sr = 48000.0;
