@@ -72,7 +72,8 @@ public:
         return { d, std::min (d + rightExtra, length - 1) };
     }
 
-    void process (float& left, float& right, const Params& p, double tempo, float amount) noexcept
+    // Inlined into the chain, which runs it every sample.
+    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, double tempo, float amount) noexcept
     {
         // The taps move only with the time settings and the tempo: form them again then.
         if (p.delaySync != tapsSync || p.delayDivision != tapsDivision || p.delayMs != tapsMs || tempo != tapsTempo)

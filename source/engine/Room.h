@@ -43,8 +43,9 @@ public:
     int lengthOfA() const noexcept { return lengthA; }
     int lengthOfB() const noexcept { return lengthB; }
 
-    // Runs one sample; the returns are in `outA` (left) and `outB` (right).
-    void process (float left, float right, const Params& p) noexcept
+    // Runs one sample; the returns are in `outA` (left) and `outB` (right). Inlined into
+    // the chain, which runs it every sample.
+    __attribute__ ((always_inline)) void process (float left, float right, const Params& p) noexcept
     {
         float a = lineA[(size_t) indexA];
         float b = lineB[(size_t) indexB];
