@@ -77,7 +77,7 @@ template <typename T> KV_LANE_INLINE T constant (double x) noexcept
 // Lane i of a vector, or the value itself for a single voice.
 template <typename V> KV_LANE_INLINE auto get (const V& v, int i) noexcept
 {
-    if constexpr (std::is_floating_point_v<V>)
+    if constexpr (std::is_arithmetic_v<V>)
         return v;
     else
         return v[i];
@@ -85,7 +85,7 @@ template <typename V> KV_LANE_INLINE auto get (const V& v, int i) noexcept
 
 template <typename V, typename S> KV_LANE_INLINE void set (V& v, int i, S x) noexcept
 {
-    if constexpr (std::is_floating_point_v<V>)
+    if constexpr (std::is_arithmetic_v<V>)
         v = x;
     else
         v[i] = x;

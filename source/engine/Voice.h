@@ -40,8 +40,6 @@ struct Voice
     float pitchZap = 1.0f;
     float pitch = 60.0f;
     float accentFlag = 0.0f;
-    uint64_t combWrite = 0;
-    int combDelay = 2;        // one period of the note in samples, set at control rate
     double frequency = 440.0; // set at control rate
     int controlCounter = 0;
     Envelope ampEnv;

@@ -27,6 +27,8 @@ void VoiceLanes::clear (int i) noexcept
             filterMain[stage][n][i] = 0.0f;
             filterSide[stage][n][i] = 0.0f;
         }
+    combWrite[i] = 0;
+    combDelay[i] = 2;
 }
 
 VoiceBank::VoiceBank() noexcept
@@ -46,7 +48,7 @@ void VoiceBank::clear (int i) noexcept
 {
     voiceRecords[i] = Voice {};
     laneState.clear (i);
-    combRings[i].fill (0.0f);
+    std::fill_n (comb (i), Voice::combLength, 0.0f);
     soundingBits &= ~(1u << i);
 }
 
@@ -134,7 +136,8 @@ VoiceSnapshot VoiceBank::voice (int i) const noexcept
             s.filterMain[stage][n] = l.filterMain[stage][n][i];
             s.filterSide[stage][n] = l.filterSide[stage][n][i];
         }
-    s.combBuffer = combRings[i].data();
+    s.combWrite = (unsigned) l.combWrite[i];
+    s.combBuffer = combRings.data() + i * Voice::combLength;
     return s;
 }
 } // namespace kv

@@ -28,6 +28,8 @@ struct VoiceLanes
     alignas (64) float filterH[size];
     alignas (64) float filterMain[2][2][size]; // two state-variable stages: {ic1, ic2} each
     alignas (64) float filterSide[2][2][size]; // the same two stages for the unison side signal
+    alignas (64) int combWrite[size];          // next write position in the voice's comb ring
+    alignas (64) int combDelay[size];          // one period of the note in samples, set at control rate
 
     // Start values of voice i: staggered copy phases, silent filters, no phase steps.
     void clear (int i) noexcept;
@@ -46,6 +48,7 @@ struct VoiceSnapshot : Voice
     float filterH = 0.0f;
     float filterMain[2][2] {};
     float filterSide[2][2] {};
+    unsigned combWrite = 0;
     const float* combBuffer = nullptr; // the voice's comb ring, Voice::combLength samples
 };
 
@@ -83,7 +86,9 @@ public:
     const std::array<Voice, size>& records() const noexcept { return voiceRecords; }
     VoiceLanes& lanes() noexcept { return laneState; }
     const VoiceLanes& lanes() const noexcept { return laneState; }
-    float* comb (int i) noexcept { return combRings[i].data(); }
+    // The rings lie one after another, so a group of voices reaches all of theirs from
+    // the first one's.
+    float* comb (int i) noexcept { return combRings.data() + i * Voice::combLength; }
 
     // Voice i's record and lane state together, as a copy.
     VoiceSnapshot voice (int i) const noexcept;
@@ -95,6 +100,6 @@ private:
     VoiceLanes laneState;
     uint64_t startCounter = 0;
     uint32_t soundingBits = 0;
-    std::array<std::array<float, Voice::combLength>, size> combRings {};
+    std::array<float, size * Voice::combLength> combRings {};
 };
 } // namespace kv

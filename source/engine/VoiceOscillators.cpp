@@ -34,10 +34,17 @@ void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
 
     const int mode = std::clamp (in.osc2, 0, 3);
     const double ratio = osc2Ratio[mode];
+    // The unison copies sit symmetrically around the note: one power of two serves both.
+    double copyRatio[3] { 1.0, 1.0, 1.0 };
+    if (in.copies == 3)
+    {
+        copyRatio[2] = fast::exp2 ((double) in.detune * unisonSpread / 12.0);
+        copyRatio[0] = 1.0 / copyRatio[2];
+    }
+    const double step = v.frequency / in.sampleRate;
     for (int j = 0; j < in.copies; ++j)
     {
-        const double offset = in.copies == 3 ? (j - 1) * (double) in.detune * unisonSpread : 0.0;
-        lanes.osc1Step[j][i] = std::min (v.frequency * fast::exp2 (offset / 12.0) / in.sampleRate, maxPhaseStep);
+        lanes.osc1Step[j][i] = std::min (step * copyRatio[j], maxPhaseStep);
         lanes.osc2Step[j][i] = std::min (lanes.osc1Step[j][i] * ratio, maxPhaseStep);
         lanes.bandLevel[j][i] = SpectralTable::bandLevel (lanes.osc1Step[j][i]);
     }

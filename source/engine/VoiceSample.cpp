@@ -22,7 +22,7 @@ void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
     auto pitch = f.pitch;
     pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
     updateVoicePitch (bank, i, pitch);
-    v.combDelay = combDelay (f.sampleRate, v.frequency);
+    bank.lanes().combDelay[i] = combDelay (f.sampleRate, v.frequency);
     const double octaves =
         f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
     const double fc = std::clamp ((double) f.cutoffSmooth * fast::exp2 (octaves), 25.0, 0.4 * f.sampleRate);
@@ -59,23 +59,28 @@ struct FinishGroup
     {
         using Floats = typename lanes::Lanes<N>::Floats;
         using lanes::load;
-        constexpr uint64_t ringMask = Voice::combLength - 1;
+        using Ints = std::conditional_t<N == 1, int, decltype (Floats {} < Floats {})>;
+        constexpr int ringMask = Voice::combLength - 1;
 
         Floats y = load<Floats> (main + base);
         if (f.comb > 0.0f)
         {
-            // Each voice's echo from its own ring; the feedback is shaped side by side.
-            float echoes[N] {}, fed[N];
-            lanes::forEachBit (active, [&] (int i) {
-                const Voice& v = bank.record (base + i);
-                echoes[i] = bank.comb (base + i)[(v.combWrite - (uint64_t) v.combDelay) & ringMask];
-            });
+            // Each voice's echo from its own ring, the positions formed side by side; the
+            // feedback is shaped side by side too. Idle voices of the group read their
+            // silent rings and write nothing.
+            const float* rings = bank.comb (base);
+            auto& L = bank.lanes();
+            const Ints write = load<Ints> (&L.combWrite[base]);
+            const Ints read = (write - load<Ints> (&L.combDelay[base])) & ringMask;
+            float echoes[N], fed[N];
+            for (int i = 0; i < N; ++i)
+                echoes[i] = rings[i * Voice::combLength + lanes::get (read, i)];
             const Floats z = load<Floats> (echoes);
             lanes::store (fed, tanhLanes (0.62f * z + y));
             lanes::forEachBit (active, [&] (int i) {
-                Voice& v = bank.record (base + i);
-                bank.comb (base + i)[v.combWrite & ringMask] = fed[i];
-                v.combWrite = (v.combWrite + 1) & ringMask;
+                const int w = lanes::get (write, i);
+                bank.comb (base + i)[w] = fed[i];
+                L.combWrite[base + i] = (w + 1) & ringMask;
             });
             y = y + f.comb * z;
         }

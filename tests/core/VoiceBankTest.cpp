@@ -32,7 +32,7 @@ TEST (VoiceBank, StartReturnsTheVoiceItPlaysAndTheMaskFollows)
     bank->lanes().filterMain[0][1][0] = 0.5f;
     bank->lanes().osc1Phase[2][0] = 0.9;
     bank->comb (0)[7] = 0.25f;
-    bank->record (0).combWrite = 9;
+    bank->lanes().combWrite[0] = 9;
     EXPECT_EQ (bank->start (1, 80, 1.0f), 0);
     const auto v = bank->voice (0);
     EXPECT_EQ (v.note, 80);
