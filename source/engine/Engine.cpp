@@ -191,7 +191,8 @@ void Engine::render (float& left, float& right)
 {
     // Also every control tick, so a caller that writes `params` without saying so is
     // heard within 16 samples rather than never.
-    if (paramsMoved || sampleCounter % controlInterval == 0)
+    const bool controlTick = sampleCounter % controlInterval == 0;
+    if (paramsMoved || controlTick)
     {
         paramsMoved = false;
         formFromParams();
@@ -202,7 +203,7 @@ void Engine::render (float& left, float& right)
     advanceModulation (frame);
     advanceFamilyFade();
 
-    if (sampleCounter % controlInterval == 0)
+    if (controlTick)
         updateEngineCoefficients();
 
     float sumL = 0.0f, sumR = 0.0f;
