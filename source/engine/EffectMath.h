@@ -6,6 +6,10 @@
 #include "engine/Tanh.h"
 
 #include <cmath>
+#include <type_traits>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi" // inlined: no vector crosses a call
 
 namespace kv
 {
@@ -19,10 +23,27 @@ inline int wholeSamples (double samples) noexcept
 }
 
 // Recirculating states decay geometrically; below this they are inaudible and are
-// set to zero so a silent tail never reaches the slow denormal range.
-inline float flushTiny (float x) noexcept
+// set to zero so a silent tail never reaches the slow denormal range. Runs on a float or
+// on a vector of floats, lane by lane alike.
+template <typename F> KV_LANE_INLINE F flushTiny (F x) noexcept
 {
-    return std::abs (x) < 1.0e-20f ? 0.0f : x;
+    if constexpr (std::is_floating_point_v<F>)
+        return std::abs (x) < 1.0e-20f ? 0.0f : x;
+    else
+        return (x < 1.0e-20f) & (x > -1.0e-20f) ? F {} : x;
+}
+
+// Left and right side by side in the low lanes of one SSE register; the upper two lanes
+// ride along unused (or carry a second pair, where an effect has four lines).
+using StereoLanes = lanes::Lanes<4>::Floats;
+
+// The smallest power of two that holds `samples`, for rings read through a mask.
+inline int ringSize (int samples) noexcept
+{
+    int size = 1;
+    while (size < samples)
+        size *= 2;
+    return size;
 }
 
 // A sweep phase in turns, stepped by `rate` Hz each sample. The step is divided out only
@@ -76,3 +97,5 @@ inline float readLinear (const float* line, int length, int writeIndex, double d
     return line[i0] + (line[i1] - line[i0]) * frac;
 }
 } // namespace kv
+
+#pragma GCC diagnostic pop

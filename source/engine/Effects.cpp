@@ -24,8 +24,10 @@ void Effects::reset() noexcept
     output.reset();
 }
 
-void Effects::process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo,
-                       float gainSmooth, float& widthSmooth, float widthCoeff) noexcept
+// Built for AVX2 and for the baseline, chosen when the library loads: the same arithmetic
+// (no fused multiply-adds in either), with single-instruction selects and rounding on AVX2.
+KV_LANE_CLONES void Effects::process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo, float gainSmooth,
+                                      float& widthSmooth, float widthCoeff) noexcept
 {
     // A sample that is not a number would live on in every line; let it go as silence.
     if (! std::isfinite (left))

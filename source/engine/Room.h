@@ -83,37 +83,39 @@ public:
     static constexpr int numLines = 4;
     static constexpr double lineSeconds[numLines] = { 0.039, 0.052, 0.065, 0.078 };
 
+    // The four lines run side by side as the lanes of one vector: one ring of four-sample
+    // frames, a power of two long, with one write index; tap k reads lane k.
     void prepare (double sampleRate)
     {
         sr = sampleRate;
-        for (int k = 0; k < numLines; ++k)
-        {
-            // Room size 2 doubles every tap, so each line holds twice its base time.
+        for (int k = 0; k < numLines; ++k) // room size 2 doubles every tap: twice the base time
             lengths[(size_t) k] = wholeSamples (2.0 * lineSeconds[k] * sr) + 4;
-            lines[(size_t) k].assign ((size_t) lengths[(size_t) k], 0.0f);
-        }
+        const int frames = ringSize (lengths[numLines - 1]);
+        mask = frames - 1;
+        ring.assign ((size_t) frames * numLines, 0.0f);
         resetState();
     }
 
     void reset() noexcept
     {
-        for (auto& line : lines)
-            std::fill (line.begin(), line.end(), 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
         resetState();
     }
 
-    // Everything but the lines, which `prepare` has just zeroed.
+    // Everything but the ring, which `prepare` has just zeroed.
     void resetState() noexcept
     {
-        writes.fill (0);
-        states.fill (0.0f);
+        write = 0;
+        states = Lines {};
         tapsSize = -1.0; // forces the taps to be placed again
     }
 
+    // How far back line k reaches, in samples.
     int lineLength (int k) const noexcept { return lengths[(size_t) k]; }
 
-    // Adds the diffuse return to the running sample.
-    void process (float& left, float& right, const Params& p, float amount) noexcept
+    // Adds the diffuse return to the running sample. Inlined into the chain, which is
+    // built for each instruction set.
+    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, float amount) noexcept
     {
         const double size = std::clamp ((double) p.roomSize, 0.25, 2.0);
         const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
@@ -122,36 +124,31 @@ public:
         if (size != tapsSize)
             placeTaps (size);
 
-        float t[numLines];
+        Lines a, b;
         for (int k = 0; k < numLines; ++k)
         {
-            const auto kk = (size_t) k;
-            const float* line = lines[kk].data();
-            int i0 = writes[kk] - tapsBehind[kk];
-            i0 = i0 < 0 ? i0 + lengths[kk] : i0;
-            const int i1 = i0 + 1 == lengths[kk] ? 0 : i0 + 1;
-            const float raw = line[i0] + (line[i1] - line[i0]) * tapsFraction[kk];
-            states[kk] = flushTiny (states[kk] + (raw - states[kk]) * (1.0f - damp));
-            t[k] = states[kk];
+            const int i0 = (write - tapsBehind[(size_t) k]) & mask;
+            a[k] = ring[(size_t) (i0 * numLines + k)];
+            b[k] = ring[(size_t) (((i0 + 1) & mask) * numLines + k)];
         }
+        const Lines raw = a + (b - a) * tapsFraction;
+        states = flushTiny (states + (raw - states) * (1.0f - damp));
+        const Lines t = states;
 
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
-        lanes::Lanes<numLines>::Floats fed;
-        for (int k = 0; k < numLines; ++k)
-            fed[k] = 0.5f * ((k % 2 == 0) ? left : right) + (m - t[k]) * decay;
-        fed = tanhLanes (fed); // the four lines saturate side by side
-        for (int k = 0; k < numLines; ++k)
-        {
-            const auto kk = (size_t) k;
-            lines[kk][(size_t) writes[kk]] = flushTiny (fed[k]);
-            writes[kk] = writes[kk] + 1 == lengths[kk] ? 0 : writes[kk] + 1;
-        }
+        const float halfLeft = 0.5f * left, halfRight = 0.5f * right;
+        const Lines fed = tanhLanes (Lines { halfLeft, halfRight, halfLeft, halfRight } + (m - t) * decay);
+        const Lines stored = flushTiny (fed);
+        __builtin_memcpy (&ring[(size_t) (write * numLines)], &stored, sizeof (stored));
+        write = (write + 1) & mask;
 
         left += (t[0] + t[2]) * amount * 0.7f;
         right += (t[1] + t[3]) * amount * 0.7f;
     }
 
 private:
+    using Lines = lanes::Lanes<numLines>::Floats;
+
     // The taps stand still while the room size does: a tap d samples behind the write
     // reads ceil(d) behind and interpolates by the fraction of -d, the same for every
     // sample (whole write indices keep that subtraction exact), as a per-sample read would.
@@ -162,17 +159,18 @@ private:
         {
             const double behind = -std::floor (-(lineSeconds[k] * sr * size));
             tapsBehind[(size_t) k] = (int) behind;
-            tapsFraction[(size_t) k] = (float) (behind - lineSeconds[k] * sr * size);
+            tapsFraction[k] = (float) (behind - lineSeconds[k] * sr * size);
         }
     }
 
     double sr = 48000.0;
     double tapsSize = -1.0;
     std::array<int, numLines> tapsBehind {};
-    std::array<float, numLines> tapsFraction {};
+    Lines tapsFraction {};
     std::array<int, numLines> lengths {};
-    std::array<int, numLines> writes {};
-    std::array<float, numLines> states {};
-    std::array<std::vector<float>, numLines> lines;
+    int mask = 0;
+    int write = 0;
+    Lines states {};
+    std::vector<float> ring;
 };
 } // namespace kv
