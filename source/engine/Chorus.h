@@ -40,24 +40,28 @@ public:
     bool ready() const noexcept { return length > 0; }
     int lineLength() const noexcept { return length; }
 
+    void setParams (const Params& p) noexcept
+    {
+        sweep.setRate (p.chorusRate);
+        // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
+        swing = 0.004 * std::clamp ((double) p.chorusDepth, 0.0, 2.0);
+    }
+
     // Inlined into the chain, which is built for each instruction set.
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, float amount) noexcept
+    __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
         lineL[(size_t) write] = left;
         lineR[(size_t) write] = right;
 
-        const double phase = sweep.advance (p.chorusRate);
+        const double phase = sweep.advance();
         if (amount == 0.0f) // the lines and the sweep keep running; nothing is mixed in
         {
             write = write + 1 == length ? 0 : write + 1;
             return;
         }
 
-        // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line. Both
-        // taps are formed side by side: left in lane 0, right a quarter cycle ahead in lane 1.
-        const double depth = std::clamp ((double) p.chorusDepth, 0.0, 2.0);
-        const StereoDoubles delay =
-            sr * (StereoDoubles { 0.014, 0.017 } + 0.004 * depth * sinTurns (StereoDoubles { phase, phase + 0.25 }));
+        // Both taps side by side: left in lane 0, right a quarter cycle ahead in lane 1.
+        const StereoDoubles delay = sr * (StereoDoubles { 0.014, 0.017 } + swing * sinTurns (StereoDoubles { phase, phase + 0.25 }));
 
         // Fractional read positions behind the write; the sweep stays under one line length.
         StereoDoubles position = (double) write - delay;
@@ -84,6 +88,7 @@ private:
     }
 
     Sweep sweep;
+    double swing = 0.004; // seconds either side of the centre taps
     double sr = 48000.0;
     int length = 0;
     int write = 0;

@@ -47,35 +47,17 @@ public:
     {
         write = 0;
         stateL = stateR = 0.0f;
-        tapsSync = -1; // forces the taps to be formed again
+        currentTaps = tapsFor (tapsSync, tapsDivision, tapsMs, tapsTempo); // the rate may have moved
     }
 
     bool ready() const noexcept { return length > 0; }
     int lineLength() const noexcept { return length; }
 
-    EchoTaps taps (const Params& p, double tempo) const noexcept
-    {
-        double wanted;
-        if (p.delaySync != 0)
-        {
-            const int division = std::clamp (p.delayDivision, 0, 5);
-            wanted = 60.0 * sr / tempo * divisionBeats[division];
-        }
-        else
-        {
-            wanted = (double) p.delayMs * sr / 1000.0;
-        }
-        if (! (wanted >= 1.0)) // also catches a tempo that is not a number
-            wanted = 1.0;
-        wanted = std::min (wanted, maxSeconds * sr);
-        const int d = wholeSamples (wanted);
-        return { d, std::min (d + rightExtra, length - 1) };
-    }
+    EchoTaps taps (const Params& p, double tempo) const noexcept { return tapsFor (p.delaySync, p.delayDivision, p.delayMs, tempo); }
 
-    // Inlined into the chain, which runs it every sample.
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, double tempo, float amount) noexcept
+    // The taps move only with the time settings and the tempo: they are formed again then.
+    void setParams (const Params& p, double tempo) noexcept
     {
-        // The taps move only with the time settings and the tempo: form them again then.
         if (p.delaySync != tapsSync || p.delayDivision != tapsDivision || p.delayMs != tapsMs || tempo != tapsTempo)
         {
             tapsSync = p.delaySync;
@@ -84,20 +66,26 @@ public:
             tapsTempo = tempo;
             currentTaps = taps (p, tempo);
         }
+        damp = std::clamp (p.delayDamp, 0.0f, 0.95f);
+        keep = 1.0f - damp;
+        feedback = std::clamp (p.delayFeedback, 0.0f, 0.7f);
+    }
+
+    // Inlined into the chain, which runs it every sample.
+    __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
+    {
         const auto& t = currentTaps;
         float tapL = lineL[(size_t) wrap (write + length - t.left)];
         float tapR = lineR[(size_t) wrap (write + length - t.right)];
 
-        const float damp = std::clamp (p.delayDamp, 0.0f, 0.95f);
-        stateL = flushTiny (stateL + (tapL - stateL) * (1.0f - damp));
-        stateR = flushTiny (stateR + (tapR - stateR) * (1.0f - damp));
+        stateL = flushTiny (stateL + (tapL - stateL) * keep);
+        stateR = flushTiny (stateR + (tapR - stateR) * keep);
         if (damp != 0.0f)
         {
             tapL = stateL;
             tapR = stateR;
         }
 
-        const float feedback = std::clamp (p.delayFeedback, 0.0f, 0.7f);
         lineL[(size_t) write] = flushTiny (feedback * tapR + left);
         lineR[(size_t) write] = flushTiny (feedback * tapL + right);
 
@@ -107,6 +95,25 @@ public:
     }
 
 private:
+    EchoTaps tapsFor (int sync, int divisionIndex, float ms, double tempo) const noexcept
+    {
+        double wanted;
+        if (sync != 0)
+        {
+            const int division = std::clamp (divisionIndex, 0, 5);
+            wanted = 60.0 * sr / tempo * divisionBeats[division];
+        }
+        else
+        {
+            wanted = (double) ms * sr / 1000.0;
+        }
+        if (! (wanted >= 1.0)) // also catches a tempo that is not a number
+            wanted = 1.0;
+        wanted = std::min (wanted, maxSeconds * sr);
+        const int d = wholeSamples (wanted);
+        return { d, std::min (d + rightExtra, length - 1) };
+    }
+
     int wrap (int index) const noexcept { return index >= length ? index - length : index; }
 
     double sr = 48000.0;
@@ -115,10 +122,11 @@ private:
     int write = 0;
     float stateL = 0.0f, stateR = 0.0f;
     std::vector<float> lineL, lineR;
-    // The settings the current taps were formed from.
+    float damp = 0.0f, keep = 1.0f, feedback = 0.38f;
+    // The settings the current taps were formed from (until the first call, the defaults).
     EchoTaps currentTaps;
-    int tapsSync = -1, tapsDivision = 0;
-    float tapsMs = 0.0f;
-    double tapsTempo = 0.0;
+    int tapsSync = Params().delaySync, tapsDivision = Params().delayDivision;
+    float tapsMs = Params().delayMs;
+    double tapsTempo = 145.0;
 };
 } // namespace kv

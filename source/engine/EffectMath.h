@@ -47,25 +47,25 @@ inline int ringSize (int samples) noexcept
 }
 
 // A sweep phase in turns, stepped by `rate` Hz each sample. The step is divided out only
-// when the rate moves, and the phase wraps by whole turns only when it leaves 0..1, as
-// subtracting its whole part each sample would.
+// when the rate or the sample rate moves, and the phase wraps by whole turns only when it
+// leaves 0..1, as subtracting its whole part each sample would.
 class Sweep
 {
 public:
     void prepare (double sampleRate) noexcept
     {
         sr = sampleRate;
-        stepRate = 0.0f;
-        step = 0.0;
+        step = (double) rate / sr;
     }
 
-    double advance (float rate) noexcept
+    void setRate (float hz) noexcept
     {
-        if (rate != stepRate)
-        {
-            stepRate = rate;
-            step = (double) rate / sr;
-        }
+        rate = hz;
+        step = (double) rate / sr;
+    }
+
+    double advance() noexcept
+    {
         phase += step;
         if (! (phase >= 0.0 && phase < 1.0))
             phase -= std::floor (phase);
@@ -78,7 +78,7 @@ public:
 
 private:
     double sr = 48000.0;
-    float stepRate = 0.0f;
+    float rate = 0.0f;
     double step = 0.0;
 };
 

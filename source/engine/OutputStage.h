@@ -20,6 +20,7 @@ public:
     {
         sr = sampleRate;
         dcCoeff = (float) std::exp (-twoPi * 10.0 / sr);
+        formCuts(); // the rate has moved
         reset();
     }
 
@@ -27,28 +28,29 @@ public:
     {
         lowState[0] = lowState[1] = highState[0] = highState[1] = 0.0f;
         dcInput[0] = dcInput[1] = dcOutput[0] = dcOutput[1] = 0.0f;
-        lowCutHz = highCutHz = -1.0f; // forces the coefficients to be formed again
+    }
+
+    // The cuts engage away from their defaults; their coefficients are formed when they move.
+    void setParams (const Params& p) noexcept
+    {
+        lowCut = p.fxLowCut > 20.0f;
+        highCut = p.fxHighCut < 20000.0f;
+        if (p.fxLowCut != lowCutHz || p.fxHighCut != highCutHz)
+        {
+            lowCutHz = p.fxLowCut;
+            highCutHz = p.fxHighCut;
+            formCuts();
+        }
+        widthTarget = p.stereoWidth;
     }
 
     float dcBlockerCoefficient() const noexcept { return dcCoeff; }
 
     // `widthSmooth` follows `stereoWidth` here with the 10 ms coefficient. Inlined into the
     // chain, with the two channels in locals rather than behind the caller's references.
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, float gainSmooth, float& widthSmooth,
+    __attribute__ ((always_inline)) void process (float& left, float& right, float gainSmooth, float& widthSmooth,
                                                   float widthCoeff) noexcept
     {
-        const bool lowCut = p.fxLowCut > 20.0f;
-        const bool highCut = p.fxHighCut < 20000.0f;
-        if (lowCut && p.fxLowCut != lowCutHz)
-        {
-            lowCutHz = p.fxLowCut;
-            lowCoeff = onePoleCoefficient (lowCutHz);
-        }
-        if (highCut && p.fxHighCut != highCutHz)
-        {
-            highCutHz = p.fxHighCut;
-            highCoeff = onePoleCoefficient (highCutHz);
-        }
         float l = left, r = right;
         if (lowCut)
         {
@@ -65,7 +67,7 @@ public:
         l = shaped[0];
         r = shaped[1];
 
-        widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
+        widthSmooth += (widthTarget - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
         {
             const float mid = (l + r) / 2.0f;
@@ -96,10 +98,18 @@ private:
 
     float onePoleCoefficient (float hz) const noexcept { return (float) (1.0 - std::exp (-twoPi * (double) hz / sr)); }
 
+    void formCuts() noexcept
+    {
+        lowCoeff = onePoleCoefficient (lowCutHz);
+        highCoeff = onePoleCoefficient (highCutHz);
+    }
+
     double sr = 48000.0;
     float dcCoeff = 0.99869185f; // 10 Hz at 48 kHz until `prepare` sets the real rate
     float lowCoeff = 0.0f, highCoeff = 0.0f;
-    float lowCutHz = -1.0f, highCutHz = -1.0f;
+    bool lowCut = false, highCut = false;
+    float lowCutHz = Params().fxLowCut, highCutHz = Params().fxHighCut;
+    float widthTarget = 1.0f;
     float lowState[2] {}, highState[2] {};
     float dcInput[2] {}, dcOutput[2] {};
 };

@@ -32,17 +32,22 @@ public:
 
     double sweepPhase() const noexcept { return sweep.phase; }
 
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p) noexcept
+    void setParams (const Params& p) noexcept
     {
-        const double phase = sweep.advance (p.phaserRate);
+        sweep.setRate (p.phaserRate);
+        mix = std::clamp (p.phaserMix, 0.0f, 0.7f);
+        depth = std::clamp ((double) p.phaserDepth, 0.0, 1.0);
+    }
 
-        const float mix = std::clamp (p.phaserMix, 0.0f, 0.7f);
+    __attribute__ ((always_inline)) void process (float& left, float& right) noexcept
+    {
+        const double phase = sweep.advance();
         if (mix <= 0.0f)
         {
             tick = 0;
             return;
         }
-        mixIn (left, right, p, phase, mix);
+        mixIn (left, right, phase);
     }
 
 private:
@@ -52,9 +57,8 @@ private:
 
     // Both channels side by side, lane 0 left and lane 1 right. Out of line: a phaser that
     // is not mixed in costs its caller no registers.
-    KV_LANE_CLONES __attribute__ ((noinline)) void mixIn (float& left, float& right, const Params& p, double phase, float mix) noexcept
+    KV_LANE_CLONES __attribute__ ((noinline)) void mixIn (float& left, float& right, double phase) noexcept
     {
-        const double depth = std::clamp ((double) p.phaserDepth, 0.0, 1.0);
         // The all-pass coefficients follow a slow sweep: formed exactly every sixteen
         // samples, here, eight and sixteen samples on, and drawn as the parabola through
         // the three between.
@@ -66,9 +70,9 @@ private:
             coeffSpan = 1.0 / (double) span;
             const double step = sweep.stepPerSample();
             const StereoDoubles at { phase, phase + 0.15 }; // the right channel's sweep runs ahead
-            const StereoDoubles now = coefficients (at, depth);
-            const StereoDoubles middle = coefficients (at + 0.5 * (double) span * step, depth);
-            const StereoDoubles end = coefficients (at + (double) span * step, depth);
+            const StereoDoubles now = coefficients (at);
+            const StereoDoubles middle = coefficients (at + 0.5 * (double) span * step);
+            const StereoDoubles end = coefficients (at + (double) span * step);
             coeffNow = now;
             coeffSlope = 4.0 * middle - 3.0 * now - end;
             coeffBend = 2.0 * now - 4.0 * middle + 2.0 * end;
@@ -91,7 +95,7 @@ private:
     }
 
     // The all-pass coefficient for a sweep position in turns, for both channels at once.
-    __attribute__ ((always_inline)) StereoDoubles coefficients (StereoDoubles turn, double depth) const noexcept
+    __attribute__ ((always_inline)) StereoDoubles coefficients (StereoDoubles turn) const noexcept
     {
         const StereoDoubles fc = 300.0 + depth * (450.0 + 400.0 * sinTurns (turn));
         const StereoDoubles half = 0.5 * fc / sr; // tan(pi fc / sr) is tan(2 pi half)
@@ -101,6 +105,8 @@ private:
 
     double sr = 48000.0;
     Sweep sweep;
+    float mix = 0.0f;
+    double depth = 0.6;
     int tick = 0;
     int coeffStart = 0;
     double coeffSpan = 1.0;

@@ -13,6 +13,22 @@
 
 namespace kv
 {
+// What both networks take from the parameters: the damping of the line returns and the
+// decay of the feedback.
+struct RoomSettings
+{
+    float damp = 0.0f;
+    float keep = 1.0f; // 1 - damp: the share of the new sample the damping state takes in
+    float decay = 0.62f;
+
+    void set (const Params& p) noexcept
+    {
+        damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
+        keep = 1.0f - damp;
+        decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
+    }
+};
+
 class CaveNetwork
 {
 public:
@@ -43,23 +59,24 @@ public:
     int lengthOfA() const noexcept { return lengthA; }
     int lengthOfB() const noexcept { return lengthB; }
 
+    void setParams (const Params& p) noexcept { settings.set (p); }
+
     // Runs one sample; the returns are in `outA` (left) and `outB` (right). Inlined into
     // the chain, which runs it every sample.
-    __attribute__ ((always_inline)) void process (float left, float right, const Params& p) noexcept
+    __attribute__ ((always_inline)) void process (float left, float right) noexcept
     {
         float a = lineA[(size_t) indexA];
         float b = lineB[(size_t) indexB];
-        const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
-        stateA = flushTiny (stateA + (a - stateA) * (1.0f - damp));
-        stateB = flushTiny (stateB + (b - stateB) * (1.0f - damp));
-        if (damp != 0.0f)
+        stateA = flushTiny (stateA + (a - stateA) * settings.keep);
+        stateB = flushTiny (stateB + (b - stateB) * settings.keep);
+        if (settings.damp != 0.0f)
         {
             a = stateA;
             b = stateB;
         }
 
-        const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-        const auto fed = tanhLanes (lanes::Lanes<4>::Floats { decay * b + left, decay * a + right, 0.0f, 0.0f });
+        const float decay = settings.decay;
+        const auto fed = tanhLanes (StereoLanes { decay * b + left, decay * a + right, 0.0f, 0.0f });
         lineA[(size_t) indexA] = flushTiny (fed[0]);
         lineB[(size_t) indexB] = flushTiny (fed[1]);
         indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
@@ -71,6 +88,7 @@ public:
     float outA = 0.0f, outB = 0.0f;
 
 private:
+    RoomSettings settings;
     int lengthA = 0, lengthB = 0;
     int indexA = 0, indexB = 0;
     float stateA = 0.0f, stateB = 0.0f;
@@ -107,22 +125,27 @@ public:
     {
         write = 0;
         states = Lines {};
-        tapsSize = -1.0; // forces the taps to be placed again
+        placeTaps(); // the rate may have moved
     }
 
     // How far back line k reaches, in samples.
     int lineLength (int k) const noexcept { return lengths[(size_t) k]; }
 
+    void setParams (const Params& p) noexcept
+    {
+        settings.set (p);
+        const double size = std::clamp ((double) p.roomSize, 0.25, 2.0);
+        if (size != tapsSize)
+        {
+            tapsSize = size;
+            placeTaps();
+        }
+    }
+
     // Adds the diffuse return to the running sample. Inlined into the chain, which is
     // built for each instruction set.
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, float amount) noexcept
+    __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
-        const double size = std::clamp ((double) p.roomSize, 0.25, 2.0);
-        const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
-        const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-
-        if (size != tapsSize)
-            placeTaps (size);
 
         Lines a, b;
         for (int k = 0; k < numLines; ++k)
@@ -132,12 +155,12 @@ public:
             b[k] = ring[(size_t) (((i0 + 1) & mask) * numLines + k)];
         }
         const Lines raw = a + (b - a) * tapsFraction;
-        states = flushTiny (states + (raw - states) * (1.0f - damp));
+        states = flushTiny (states + (raw - states) * settings.keep);
         const Lines t = states;
 
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
         const float halfLeft = 0.5f * left, halfRight = 0.5f * right;
-        const Lines fed = tanhLanes (Lines { halfLeft, halfRight, halfLeft, halfRight } + (m - t) * decay);
+        const Lines fed = tanhLanes (Lines { halfLeft, halfRight, halfLeft, halfRight } + (m - t) * settings.decay);
         const Lines stored = flushTiny (fed);
         __builtin_memcpy (&ring[(size_t) (write * numLines)], &stored, sizeof (stored));
         write = (write + 1) & mask;
@@ -152,19 +175,19 @@ private:
     // The taps stand still while the room size does: a tap d samples behind the write
     // reads ceil(d) behind and interpolates by the fraction of -d, the same for every
     // sample (whole write indices keep that subtraction exact), as a per-sample read would.
-    void placeTaps (double size) noexcept
+    void placeTaps() noexcept
     {
-        tapsSize = size;
         for (int k = 0; k < numLines; ++k)
         {
-            const double behind = -std::floor (-(lineSeconds[k] * sr * size));
+            const double behind = -std::floor (-(lineSeconds[k] * sr * tapsSize));
             tapsBehind[(size_t) k] = (int) behind;
-            tapsFraction[k] = (float) (behind - lineSeconds[k] * sr * size);
+            tapsFraction[k] = (float) (behind - lineSeconds[k] * sr * tapsSize);
         }
     }
 
+    RoomSettings settings;
     double sr = 48000.0;
-    double tapsSize = -1.0;
+    double tapsSize = 1.0;
     std::array<int, numLines> tapsBehind {};
     Lines tapsFraction {};
     std::array<int, numLines> lengths {};
