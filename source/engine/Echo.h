@@ -30,15 +30,13 @@ public:
         rightExtra = wholeSamples (0.009 * sr);
         // Room for the longest right tap (the 1.9 s cap plus the 9 ms offset) and the write.
         length = wholeSamples (maxSeconds * sr) + rightExtra + 1;
-        lineL.assign ((size_t) length, 0.0f);
-        lineR.assign ((size_t) length, 0.0f);
+        frames.assign ((size_t) length * 2, 0.0f);
         resetState();
     }
 
     void reset() noexcept
     {
-        std::fill (lineL.begin(), lineL.end(), 0.0f);
-        std::fill (lineR.begin(), lineR.end(), 0.0f);
+        std::fill (frames.begin(), frames.end(), 0.0f);
         resetState();
     }
 
@@ -46,7 +44,7 @@ public:
     void resetState() noexcept
     {
         write = 0;
-        stateL = stateR = 0.0f;
+        state = StereoLanes {};
         currentTaps = tapsFor (tapsSync, tapsDivision, tapsMs, tapsTempo); // the rate may have moved
     }
 
@@ -71,30 +69,29 @@ public:
         feedback = std::clamp (p.delayFeedback, 0.0f, 0.7f);
     }
 
-    // Inlined into the chain, which runs it every sample.
+    // Inlined into the chain, which runs it every sample. Both channels side by side:
+    // lane 0 left, lane 1 right, and each line sample a left-right frame.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
         const auto& t = currentTaps;
-        float tapL = lineL[(size_t) wrap (write + length - t.left)];
-        float tapR = lineR[(size_t) wrap (write + length - t.right)];
-
-        stateL = flushTiny (stateL + (tapL - stateL) * keep);
-        stateR = flushTiny (stateR + (tapR - stateR) * keep);
+        const float tapL = frames[(size_t) wrap (write + length - t.left) * 2];
+        const float tapR = frames[(size_t) wrap (write + length - t.right) * 2 + 1];
+        StereoLanes tap { tapL, tapR, tapL, tapR }; // the upper pair is a copy that rides along unused
+        state = flushTiny (state + (tap - state) * keep);
         if (damp != 0.0f)
-        {
-            tapL = stateL;
-            tapR = stateR;
-        }
+            tap = state;
 
-        lineL[(size_t) write] = flushTiny (feedback * tapR + left);
-        lineR[(size_t) write] = flushTiny (feedback * tapL + right);
+        // The feedback crosses sides: the left line hears the right tap and the other way.
+        const StereoLanes crossed = __builtin_shufflevector (tap, tap, 1, 0, 2, 3);
+        const StereoLanes fed = flushTiny (feedback * crossed + StereoLanes { left, right, left, right });
+        frames[(size_t) write * 2] = fed[0];
+        frames[(size_t) write * 2 + 1] = fed[1];
 
-        left += tapL * amount;
-        right += tapR * amount;
+        left += tap[0] * amount;
+        right += tap[1] * amount;
         write = write + 1 == length ? 0 : write + 1;
     }
 
-private:
     EchoTaps tapsFor (int sync, int divisionIndex, float ms, double tempo) const noexcept
     {
         double wanted;
@@ -120,8 +117,8 @@ private:
     int length = 0;
     int rightExtra = 0;
     int write = 0;
-    float stateL = 0.0f, stateR = 0.0f;
-    std::vector<float> lineL, lineR;
+    StereoLanes state {};
+    std::vector<float> frames; // left and right side by side
     float damp = 0.0f, keep = 1.0f, feedback = 0.38f;
     // The settings the current taps were formed from (until the first call, the defaults).
     EchoTaps currentTaps;

@@ -32,27 +32,28 @@ struct RoomSettings
 class CaveNetwork
 {
 public:
+    // Both lines in one ring of left-right frames, a power of two long, read through a mask.
     void prepare (double sampleRate)
     {
         lengthA = wholeSamples (0.149 * sampleRate);
         lengthB = wholeSamples (0.173 * sampleRate);
-        lineA.assign ((size_t) lengthA, 0.0f);
-        lineB.assign ((size_t) lengthB, 0.0f);
+        const int frames = ringSize (std::max (lengthA, lengthB));
+        mask = frames - 1;
+        ring.assign ((size_t) frames * 2, 0.0f);
         resetState();
     }
 
     void reset() noexcept
     {
-        std::fill (lineA.begin(), lineA.end(), 0.0f);
-        std::fill (lineB.begin(), lineB.end(), 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
         resetState();
     }
 
-    // Everything but the lines, which `prepare` has just zeroed.
+    // Everything but the ring, which `prepare` has just zeroed.
     void resetState() noexcept
     {
-        indexA = indexB = 0;
-        stateA = stateB = 0.0f;
+        write = 0;
+        state = StereoLanes {};
         outA = outB = 0.0f;
     }
 
@@ -62,27 +63,24 @@ public:
     void setParams (const Params& p) noexcept { settings.set (p); }
 
     // Runs one sample; the returns are in `outA` (left) and `outB` (right). Inlined into
-    // the chain, which runs it every sample.
+    // the chain, which runs it every sample. Line A in lane 0, line B in lane 1.
     __attribute__ ((always_inline)) void process (float left, float right) noexcept
     {
-        float a = lineA[(size_t) indexA];
-        float b = lineB[(size_t) indexB];
-        stateA = flushTiny (stateA + (a - stateA) * settings.keep);
-        stateB = flushTiny (stateB + (b - stateB) * settings.keep);
+        const float a = ring[(size_t) ((write - lengthA) & mask) * 2];
+        const float b = ring[(size_t) ((write - lengthB) & mask) * 2 + 1];
+        StereoLanes read { a, b, a, b }; // the upper pair is a copy that rides along unused
+        state = flushTiny (state + (read - state) * settings.keep);
         if (settings.damp != 0.0f)
-        {
-            a = stateA;
-            b = stateB;
-        }
+            read = state;
 
-        const float decay = settings.decay;
-        const auto fed = tanhLanes (StereoLanes { decay * b + left, decay * a + right, 0.0f, 0.0f });
-        lineA[(size_t) indexA] = flushTiny (fed[0]);
-        lineB[(size_t) indexB] = flushTiny (fed[1]);
-        indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
-        indexB = indexB + 1 == lengthB ? 0 : indexB + 1;
-        outA = a;
-        outB = b;
+        // Each line is fed from the other one's return.
+        const StereoLanes crossed = __builtin_shufflevector (read, read, 1, 0, 2, 3);
+        const StereoLanes fed = flushTiny (tanhLanes (settings.decay * crossed + StereoLanes { left, right, left, right }));
+        ring[(size_t) write * 2] = fed[0];
+        ring[(size_t) write * 2 + 1] = fed[1];
+        write = (write + 1) & mask;
+        outA = read[0];
+        outB = read[1];
     }
 
     float outA = 0.0f, outB = 0.0f;
@@ -90,9 +88,10 @@ public:
 private:
     RoomSettings settings;
     int lengthA = 0, lengthB = 0;
-    int indexA = 0, indexB = 0;
-    float stateA = 0.0f, stateB = 0.0f;
-    std::vector<float> lineA, lineB;
+    int mask = 0;
+    int write = 0;
+    StereoLanes state {};
+    std::vector<float> ring;
 };
 
 class DiffuseNetwork
