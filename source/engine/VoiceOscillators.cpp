@@ -26,11 +26,11 @@ constexpr double unisonSpread = 0.35; // semitones per unit of detune, each side
 
 void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
 {
-    Voice& v = bank.record (i);
     auto& lanes = bank.lanes();
-    const double semitones = ((double) v.pitch - 69.0) + (double) v.pitchZap * in.pitchEnv + 7.0 * in.pitchMod + in.bend;
-    v.frequency = std::min (440.0 * fast::exp2 (semitones / 12.0), maxFrequencyRatio * in.sampleRate);
-    lanes.subStep[i] = v.frequency / (2.0 * in.sampleRate); // an octave below
+    const double semitones = ((double) lanes.pitch[i] - 69.0) + (double) lanes.pitchZap[i] * in.pitchEnv + 7.0 * in.pitchMod + in.bend;
+    const double frequency = std::min (440.0 * fast::exp2 (semitones / 12.0), maxFrequencyRatio * in.sampleRate);
+    lanes.frequency[i] = frequency;
+    lanes.subStep[i] = frequency / (2.0 * in.sampleRate); // an octave below
 
     const int mode = std::clamp (in.osc2, 0, 3);
     const double ratio = osc2Ratio[mode];
@@ -41,7 +41,7 @@ void updateVoicePitch (VoiceBank& bank, int i, const PitchInputs& in) noexcept
         copyRatio[2] = fast::exp2 ((double) in.detune * unisonSpread / 12.0);
         copyRatio[0] = 1.0 / copyRatio[2];
     }
-    const double step = v.frequency / in.sampleRate;
+    const double step = frequency / in.sampleRate;
     for (int j = 0; j < in.copies; ++j)
     {
         lanes.osc1Step[j][i] = std::min (step * copyRatio[j], maxPhaseStep);

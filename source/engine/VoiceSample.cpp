@@ -18,17 +18,18 @@ namespace kv
 {
 void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
-    Voice& v = bank.record (i);
+    const Voice& v = bank.record (i);
+    auto& lanes = bank.lanes();
     auto pitch = f.pitch;
     pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
     updateVoicePitch (bank, i, pitch);
-    bank.lanes().combDelay[i] = combDelay (f.sampleRate, v.frequency);
+    lanes.combDelay[i] = combDelay (f.sampleRate, lanes.frequency[i]);
     const double octaves =
-        f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
+        f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) lanes.filterEnvValue[i] * f.envelopeOctaves + f.modOctaves;
     const double fc = std::clamp ((double) f.cutoffSmooth * fast::exp2 (octaves), 25.0, 0.4 * f.sampleRate);
     const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
-    bank.lanes().filterG[i] = c.g;
-    bank.lanes().filterH[i] = c.h;
+    lanes.filterG[i] = c.g;
+    lanes.filterH[i] = c.h;
 }
 
 namespace
