@@ -2,6 +2,7 @@
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
+#include "engine/VoiceControl.h"
 #include "engine/VoiceSample.h"
 
 #include <algorithm>
@@ -35,7 +36,13 @@ uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f,
 {
     uint32_t due = 0;
     lanes::runVoiceGroups<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
-    lanes::forEachBit (due, [&] (int i) { updateVoiceControl (bank, i, f); });
+    if ((due & (due - 1)) == 0)
+    {
+        if (due != 0)
+            updateVoiceControl (bank, __builtin_ctz (due), f);
+    }
+    else
+        lanes::runVoiceGroups<control::VoiceControlGroup> (due, bank, f);
     return due;
 }
 
