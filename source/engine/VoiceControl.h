@@ -2,8 +2,8 @@
 // The control-rate update (every 16th sample of a voice) written once for one voice and
 // for voices side by side: pitch, phase steps and band levels, comb delay, then the filter
 // coefficients. Voices started together fall due together, so a chord's updates run as
-// one group. Each lane does the same double-precision operations in the same order as a
-// single voice, so the result does not depend on how the voices are grouped.
+// one group; the filter's tangent is a series too, so no lane calls the library. Each lane does the same double-precision operations in the
+// same order as a single voice, so the result does not depend on how the voices are grouped.
 
 #include "engine/FastMath.h"
 #include "engine/Lanes.h"
@@ -73,6 +73,23 @@ template <typename D> KV_LANE_INLINE auto bandLevel (D step) noexcept
         using Floats = typename lanes::Lanes<(int) (sizeof (D) / sizeof (double))>::Floats;
         return __builtin_convertvector(aliasing, decltype (Floats {} < Floats {}));
     }
+}
+
+// sin x for |x| <= pi / 2 by its series to x^21 (error below 3e-16), lane by lane.
+template <typename D> KV_LANE_INLINE D sine (D x) noexcept
+{
+    const D x2 = x * x;
+    D p = D {} - 1.0 / 51090942171709440000.0; // -1/21!
+    p = p * x2 + 1.0 / 121645100408832000.0;
+    p = p * x2 - 1.0 / 355687428096000.0;
+    p = p * x2 + 1.0 / 1307674368000.0;
+    p = p * x2 - 1.0 / 6227020800.0;
+    p = p * x2 + 1.0 / 39916800.0;
+    p = p * x2 - 1.0 / 362880.0;
+    p = p * x2 + 1.0 / 5040.0;
+    p = p * x2 - 1.0 / 120.0;
+    p = p * x2 + 1.0 / 6.0;
+    return x - x * x2 * p;
 }
 
 template <typename D> KV_LANE_INLINE D minimum (D a, D b) noexcept
@@ -174,9 +191,8 @@ private:
             f.modOctaves;
         const D cutoff = clamp ((double) f.cutoffSmooth * exp2 (octaves), 25.0, 0.4 * f.sampleRate);
         constexpr double pi = 3.141592653589793;
-        const D angle = pi * cutoff / f.sampleRate;
-        F g {};
-        lanes::forEachBit (due, [&] (int i) { lanes::set (g, i, (float) std::tan (lanes::get (angle, i))); });
+        const D angle = pi * cutoff / f.sampleRate; // at most 0.4 pi
+        const F g = lanes::toFloat (sine (angle) / sine (pi / 2.0 - angle));
         const D gd = toDouble (g);
         storeDue (L.filterG + base, g, due);
         storeDue (L.filterH + base, lanes::toFloat (1.0 / (1.0 + gd * (gd + (double) f.damping))), due);
