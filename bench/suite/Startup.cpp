@@ -1,7 +1,6 @@
 #include "Startup.h"
 
 #include "KelvaneScenes.h"
-#include "OfflineHost.h"
 
 #include <malloc.h>
 
@@ -51,32 +50,38 @@ int printColdStartup (const juce::String& vst3Bundle)
     std::unique_ptr<KelvaneProcessor> linked;
     const auto linkedTime = timingOf ([&] { linked = preparedKelvane(); });
 
-    Timing vst3Time;
+    // The VST3 steps one by one, as a host takes them: reading the bundle's description
+    // (JUCE makes and drops one instance for it), creating the instance, preparing it.
+    Timing scan, instantiate, prepare;
     if (vst3Bundle.isNotEmpty())
     {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
         juce::String error;
         std::unique_ptr<juce::AudioPluginInstance> plugin;
-        vst3Time = timingOf ([&] {
-            plugin = host::loadVst3 (vst3Bundle, sampleRate, blockSize, error);
-            if (plugin != nullptr)
-            {
+        const auto path = juce::File::getCurrentWorkingDirectory().getChildFile (vst3Bundle).getFullPathName();
+        scan = timingOf ([&] { format.findAllTypesForFile (found, path); });
+        if (! found.isEmpty())
+            instantiate = timingOf ([&] { plugin = format.createInstanceFromDescription (*found[0], sampleRate, blockSize, error); });
+        if (plugin != nullptr)
+            prepare = timingOf ([&] {
                 plugin->setPlayConfigDetails (0, 2, sampleRate, blockSize);
                 plugin->prepareToPlay (sampleRate, blockSize);
-            }
-        });
-        if (plugin == nullptr)
+            });
+        else
         {
-            std::fprintf (stderr, "%s\n", error.toRawUTF8());
-            vst3Time = {};
+            std::fprintf (stderr, "could not load %s %s\n", path.toRawUTF8(), error.toRawUTF8());
+            scan = instantiate = prepare = {};
         }
     }
-    std::printf ("startup %.3f %.3f %.3f %.3f\n", linkedTime.wall, linkedTime.cpu, vst3Time.wall, vst3Time.cpu);
+    std::printf ("startup %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", linkedTime.wall, linkedTime.cpu, scan.wall, scan.cpu,
+                 instantiate.wall, instantiate.cpu, prepare.wall, prepare.cpu);
     return 0;
 }
 
 void runStartup (int runs, const juce::String& vst3Bundle)
 {
-    Timings linked, vst3;
+    Timings linked, vst3, scan, instantiate, prepare;
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
     for (int i = 0; i < runs; ++i)
     {
@@ -88,11 +93,16 @@ void runStartup (int runs, const juce::String& vst3Bundle)
             break;
         const auto words =
             juce::StringArray::fromTokens (child.readAllProcessOutput().fromFirstOccurrenceOf ("startup ", false, false), " \n", "");
-        if (words.size() >= 4)
+        if (words.size() < 8)
+            continue;
+        auto timing = [&words] (int at) { return Timing { words[at].getDoubleValue(), words[at + 1].getDoubleValue() }; };
+        linked.add (timing (0));
+        if (timing (2).wall >= 0.0)
         {
-            linked.add ({ words[0].getDoubleValue(), words[1].getDoubleValue() });
-            if (words[2].getDoubleValue() >= 0.0)
-                vst3.add ({ words[2].getDoubleValue(), words[3].getDoubleValue() });
+            scan.add (timing (2));
+            instantiate.add (timing (4));
+            prepare.add (timing (6));
+            vst3.add ({ timing (2).wall + timing (4).wall + timing (6).wall, timing (2).cpu + timing (4).cpu + timing (6).cpu });
         }
     }
 
@@ -118,7 +128,12 @@ void runStartup (int runs, const juce::String& vst3Bundle)
     std::printf ("start-up (median of %d; first in process = a fresh process each)     %8s    %8s\n", runs, "wall", "thread CPU");
     linked.print ("linked processor, instantiate + prepare (first in process)");
     if (! vst3.wall.empty())
+    {
         vst3.print ("VST3 bundle, scan + instantiate + prepare (first in process)");
+        scan.print ("  of which: scan (module load, describe)");
+        instantiate.print ("  of which: instantiate (component, controller, parameters)");
+        prepare.print ("  of which: prepare");
+    }
     warm.print ("linked processor, instantiate + prepare (another instance)");
     rateChange.print ("prepareToPlay at a new sample rate (96 kHz)");
     std::printf ("memory: heap per instance at 48 kHz beyond the shared tables   %8.2f MB (object itself %zu bytes)\n",
