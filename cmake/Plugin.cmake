@@ -40,6 +40,15 @@ if(TARGET Kelvane_LV2)
         VERBATIM)
 endif()
 
+# JUCE's VST3 wrapper starts its own message thread, which loads the X11 libraries by
+# name; a host that releases the module's factory after scanning makes it do that again.
+# Linked to the module, they load with it once and stay: the message thread finds them.
+if(TARGET Kelvane_VST3)
+    find_package(X11 REQUIRED)
+    target_link_libraries(Kelvane_VST3 PRIVATE -Wl,--push-state,--no-as-needed
+        X11::X11 X11::Xext X11::Xcursor X11::Xinerama X11::Xrandr -Wl,--pop-state)
+endif()
+
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
 # files, and the editor (its list lives beside it in source/editor/Sources.cmake).
 set(KELVANE_SHELL_SOURCES

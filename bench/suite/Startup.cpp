@@ -3,6 +3,7 @@
 #include "KelvaneScenes.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <cstdio>
 
@@ -16,32 +17,46 @@ double heapInUse()
     return (double) info.uordblks + (double) info.hblkhd;
 }
 
-// Wall clock (what a user waits) and this thread's CPU time (what a busy machine does
-// not inflate), in milliseconds.
+// Page faults of the whole process (every thread): on a virtual machine each one can
+// cost tens of microseconds, so they explain much of a start-up's time.
+double pageFaults()
+{
+    rusage usage {};
+    getrusage (RUSAGE_SELF, &usage);
+    return (double) usage.ru_minflt + (double) usage.ru_majflt;
+}
+
+// Wall clock (what a user waits), this thread's CPU time (what a busy machine does
+// not inflate), in milliseconds, and the page faults taken meanwhile.
 struct Timing
 {
     double wall = -1.0;
     double cpu = -1.0;
+    double faults = -1.0;
 };
 
 Timing timingOf (const std::function<void()>& work)
 {
-    const double wall = wallSeconds(), cpu = threadSeconds();
+    const double wall = wallSeconds(), cpu = threadSeconds(), faults = pageFaults();
     work();
-    return { (wallSeconds() - wall) * 1000.0, (threadSeconds() - cpu) * 1000.0 };
+    return { (wallSeconds() - wall) * 1000.0, (threadSeconds() - cpu) * 1000.0, pageFaults() - faults };
 }
 
 struct Timings
 {
-    std::vector<double> wall, cpu;
+    std::vector<double> wall, cpu, faults;
 
     void add (const Timing& t)
     {
         wall.push_back (t.wall);
         cpu.push_back (t.cpu);
+        faults.push_back (t.faults);
     }
 
-    void print (const char* what) const { std::printf ("  %-62s %8.2f ms %8.2f ms\n", what, median (wall), median (cpu)); }
+    void print (const char* what) const
+    {
+        std::printf ("  %-62s %8.2f ms %8.2f ms %8.0f\n", what, median (wall), median (cpu), median (faults));
+    }
 };
 } // namespace
 
@@ -74,8 +89,10 @@ int printColdStartup (const juce::String& vst3Bundle)
             scan = instantiate = prepare = {};
         }
     }
-    std::printf ("startup %.3f %.3f %.3f %.3f %.3f %.3f %.3f %.3f\n", linkedTime.wall, linkedTime.cpu, scan.wall, scan.cpu,
-                 instantiate.wall, instantiate.cpu, prepare.wall, prepare.cpu);
+    std::printf ("startup");
+    for (const auto& t : { linkedTime, scan, instantiate, prepare })
+        std::printf (" %.3f %.3f %.0f", t.wall, t.cpu, t.faults);
+    std::printf ("\n");
     return 0;
 }
 
@@ -93,16 +110,22 @@ void runStartup (int runs, const juce::String& vst3Bundle)
             break;
         const auto words =
             juce::StringArray::fromTokens (child.readAllProcessOutput().fromFirstOccurrenceOf ("startup ", false, false), " \n", "");
-        if (words.size() < 8)
+        if (words.size() < 12)
             continue;
-        auto timing = [&words] (int at) { return Timing { words[at].getDoubleValue(), words[at + 1].getDoubleValue() }; };
+        auto timing = [&words] (int at) {
+            return Timing { words[at].getDoubleValue(), words[at + 1].getDoubleValue(), words[at + 2].getDoubleValue() };
+        };
         linked.add (timing (0));
-        if (timing (2).wall >= 0.0)
+        const Timing steps[] { timing (3), timing (6), timing (9) };
+        if (steps[0].wall >= 0.0)
         {
-            scan.add (timing (2));
-            instantiate.add (timing (4));
-            prepare.add (timing (6));
-            vst3.add ({ timing (2).wall + timing (4).wall + timing (6).wall, timing (2).cpu + timing (4).cpu + timing (6).cpu });
+            scan.add (steps[0]);
+            instantiate.add (steps[1]);
+            prepare.add (steps[2]);
+            Timing whole { 0.0, 0.0, 0.0 };
+            for (const auto& step : steps)
+                whole = { whole.wall + step.wall, whole.cpu + step.cpu, whole.faults + step.faults };
+            vst3.add (whole);
         }
     }
 
@@ -125,7 +148,8 @@ void runStartup (int runs, const juce::String& vst3Bundle)
     kept96->prepareToPlay (96000.0, blockSize);
     const double perInstance96 = heapInUse() - before96;
 
-    std::printf ("start-up (median of %d; first in process = a fresh process each)     %8s    %8s\n", runs, "wall", "thread CPU");
+    std::printf ("start-up (median of %d; first in process = a fresh process each)     %8s    %8s %8s\n", runs, "wall", "thread CPU",
+                 "page faults");
     linked.print ("linked processor, instantiate + prepare (first in process)");
     if (! vst3.wall.empty())
     {
