@@ -40,9 +40,10 @@ if(TARGET Kelvane_LV2)
         VERBATIM)
 endif()
 
-# JUCE's VST3 wrapper starts its own message thread, which loads the X11 libraries by
-# name; a host that releases the module's factory after scanning makes it do that again.
-# Linked to the module, they load with it once and stay: the message thread finds them.
+# JUCE's VST3 wrapper runs its own message thread, which opens the X11 libraries by name
+# while the host waits, and closes them when the host releases the module's factory: a
+# host that scans and then instantiates pays for that twice. Linked to the module, they
+# load once with it and stay loaded, and the message thread finds them there.
 if(TARGET Kelvane_VST3)
     find_package(X11 REQUIRED)
     target_link_libraries(Kelvane_VST3 PRIVATE -Wl,--push-state,--no-as-needed
