@@ -82,6 +82,7 @@ private:
         const StereoLanes a { coeff[0], coeff[1], 0.0f, 0.0f };
         const StereoLanes x { left, right, 0.0f, 0.0f };
         StereoLanes y = x;
+#pragma GCC unroll 4
         for (auto& state : states)
         {
             const StereoLanes in = y;
