@@ -66,6 +66,20 @@ template <typename D, typename M> KV_LANE_INLINE D activeSteps (D step, M on) no
         return (D) ((M) step & on);
 }
 
+// Phases back into the lane arrays a register at a time: GCC would otherwise pass a vector
+// wider than a register through the stack on its way to memory.
+template <typename D> KV_LANE_INLINE void storePhases (double* to, D phases) noexcept
+{
+    if constexpr (std::is_floating_point_v<D>)
+        *to = phases;
+    else
+    {
+        using Quad = lanes::Lanes<4>::Doubles;
+        for (int i = 0; i < (int) (sizeof (D) / sizeof (double)); i += 4)
+            lanes::store (to + i, Quad { phases[i], phases[i + 1], phases[i + 2], phases[i + 3] });
+    }
+}
+
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 template <int N>
 KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
@@ -75,9 +89,14 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     using Floats = typename lanes::Lanes<N>::Floats;
     using lanes::load;
 
-    const bool spectral = in.bank > 0.0f;
-    const bool classic = in.bank < 1.0f;
-    const bool needOsc2 = in.fm || in.mix != 0.0f; // osc 2 is silent otherwise
+    // The inputs read in the copy loop, as values: a phase store could otherwise change
+    // them as far as the compiler knows, and it would load them again after each one.
+    const bool fm = in.fm;
+    const float mix = in.mix, bank = in.bank, familyFade = in.familyFade;
+    const int copies = in.copies;
+    const bool spectral = bank > 0.0f;
+    const bool classic = bank < 1.0f;
+    const bool needOsc2 = fm || mix != 0.0f; // osc 2 is silent otherwise
     const double morph = in.morph;
     const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
 
@@ -93,9 +112,9 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     }
 
     const auto on = laneMask<Doubles> (active);
-    const float countF = (float) in.copies;
+    const float countF = (float) copies;
     Floats mainSum {}, sideSum {};
-    for (int j = 0; j < in.copies; ++j)
+    for (int j = 0; j < copies; ++j)
     {
         const Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
         const Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
@@ -106,7 +125,7 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
         // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
         // and the spectral bank.
-        const Floats phase1 = in.fm ? centred (p1) + w * fmCycles : centred (p1);
+        const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
 
         Floats spectralValue {};
         if (spectral)
@@ -133,39 +152,39 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             int offsets[N];
             lanes::store (offsets, spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index));
             spectralValue = readSpectralLanes (current, offsets, fraction);
-            if (in.familyFade < 1.0f)
+            if (familyFade < 1.0f)
             {
                 const Floats before = readSpectralLanes (previous, offsets, fraction);
-                spectralValue = before + (spectralValue - before) * in.familyFade;
+                spectralValue = before + (spectralValue - before) * familyFade;
             }
         }
 
         Floats classicValue {};
         if (classic)
-            classicValue = in.fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
+            classicValue = fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
 
         Floats o;
-        if (in.bank >= 1.0f)
+        if (bank >= 1.0f)
             o = spectralValue;
-        else if (in.bank == 0.0f)
+        else if (bank == 0.0f)
             o = classicValue;
         else
-            o = classicValue + (spectralValue - classicValue) * in.bank;
+            o = classicValue + (spectralValue - classicValue) * bank;
 
-        if (! in.fm)
-            o = o * (1.0f - in.mix) + w * in.mix;
+        if (! fm)
+            o = o * (1.0f - mix) + w * mix;
 
-        lanes::store (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
-        lanes::store (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
+        storePhases (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
+        storePhases (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
 
         mainSum += o / countF;
-        if (in.copies == 3)
+        if (copies == 3)
             sideSum += (float) (j - 1) * o * 0.25f / countF;
     }
 
     const Doubles sub = load<Doubles> (&L.subPhase[base]);
     const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    lanes::store (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), on)));
+    storePhases (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), on)));
     lanes::store (source + base, out);
     lanes::store (side + base, sideSum);
 }
