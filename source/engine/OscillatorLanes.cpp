@@ -81,7 +81,8 @@ template <typename D> KV_LANE_INLINE void storePhases (double* to, D phases) noe
 }
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
-template <int N>
+// `avx2`: built for AVX2, the spectral reads gathered.
+template <int N, bool avx2>
 KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
                                  float* side) noexcept
 {
@@ -149,13 +150,26 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
                 index = index & ~past;
                 fraction = past ? Floats {} : fraction;
             }
-            int offsets[N];
-            lanes::store (offsets, spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index));
-            spectralValue = readSpectralLanes (current, offsets, fraction);
-            if (familyFade < 1.0f)
+            const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index);
+            if constexpr (avx2)
             {
-                const Floats before = readSpectralLanes (previous, offsets, fraction);
-                spectralValue = before + (spectralValue - before) * familyFade;
+                spectralValue = readSpectralGathered (current, offset, fraction);
+                if (familyFade < 1.0f)
+                {
+                    const Floats before = readSpectralGathered (previous, offset, fraction);
+                    spectralValue = before + (spectralValue - before) * familyFade;
+                }
+            }
+            else
+            {
+                int offsets[N];
+                lanes::store (offsets, offset);
+                spectralValue = readSpectralLanes (current, offsets, fraction);
+                if (familyFade < 1.0f)
+                {
+                    const Floats before = readSpectralLanes (previous, offsets, fraction);
+                    spectralValue = before + (spectralValue - before) * familyFade;
+                }
             }
         }
 
@@ -191,11 +205,11 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
 
 struct OscillatorGroup
 {
-    template <int N>
+    template <int N, bool avx2>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
                                     float* side) noexcept
     {
-        renderGroup<N> (L, base, active, in, noise, source, side);
+        renderGroup<N, avx2> (L, base, active, in, noise, source, side);
     }
 };
 } // namespace
@@ -203,6 +217,6 @@ struct OscillatorGroup
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
-    lanes::runVoiceGroups<OscillatorGroup> (active, L, in, noise, source, side);
+    lanes::runVoiceGroupsWithAvx2<OscillatorGroup> (active, L, in, noise, source, side);
 }
 } // namespace kv
