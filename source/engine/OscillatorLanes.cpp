@@ -112,6 +112,9 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             previous = spectralFrames (in.previousFamily, frame0, frame1, current.frac);
     }
 
+    // Three copies: the outer ones reach the side signal at a quarter of their share, the
+    // lower one inverted.
+    constexpr float sideWeight[3] { -0.25f, 0.0f, 0.25f };
     const auto on = laneMask<Doubles> (active);
     const float countF = (float) copies;
     Floats mainSum {}, sideSum {};
@@ -134,22 +137,11 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             // Sample index and fraction side by side; only the table reads go voice by voice,
             // idle lanes too (their state is always a valid one), so the loop has no gaps.
             const Floats read = wrap (phase1) * (float) SpectralTable::size;
-            auto index = wholePart (read);
-            Floats fraction = read - toFloats<Floats> (index);
-            if constexpr (N == 1)
-            {
-                if ((unsigned) index >= (unsigned) SpectralTable::size) // a phase that rounds up to exactly 1, or no phase
-                {
-                    index = 0;
-                    fraction = 0.0f;
-                }
-            }
-            else
-            {
-                const auto past = (index >= SpectralTable::size) | (index < 0);
-                index = index & ~past;
-                fraction = past ? Floats {} : fraction;
-            }
+            const auto whole = wholePart (read);
+            const Floats fraction = read - toFloats<Floats> (whole);
+            // A phase that rounds up to exactly 1 gives sample 1024 at fraction 0: sample 0,
+            // where the mask puts it. The mask keeps any index within the table.
+            auto index = whole & (SpectralTable::size - 1);
             const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index);
             if constexpr (avx2)
             {
@@ -191,9 +183,10 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
         storePhases (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
         storePhases (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
 
-        mainSum += o / countF;
+        const Floats share = o / countF;
+        mainSum += share;
         if (copies == 3)
-            sideSum += (float) (j - 1) * o * 0.25f / countF;
+            sideSum += sideWeight[j] * share;
     }
 
     const Doubles sub = load<Doubles> (&L.subPhase[base]);

@@ -3,6 +3,7 @@
 
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
+#include "engine/SpectralReader.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceOscillators.h"
@@ -150,3 +151,35 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         }
 }
 } // namespace
+
+TEST (OscillatorLanes, SpectralPhaseThatRoundsUpToOneReadsSampleZero)
+{
+    // Just below a whole cycle the phase rounds up to exactly 1 in float: the read lands on
+    // sample 1024, which must give sample 0 and stay within the table, alone and in a group.
+    for (const int voices : { 1, 4, 8 })
+    {
+        auto bank = std::make_unique<kv::VoiceBank>();
+        kv::PitchInputs pitch;
+        for (int i = 0; i < voices; ++i)
+        {
+            ASSERT_EQ (bank->start (1, 60, 1.0f), i);
+            kv::updateVoicePitch (*bank, i, pitch);
+            bank->lanes().osc1Phase[0][i] = i % 2 == 0 ? 0.0 : std::nextafter (1.0, 0.0);
+        }
+        kv::OscillatorInputs in;
+        in.bank = 1.0f;
+        in.family = kv::SpectralTable::data (1);
+        in.position = 0.3f;
+        float noise[16] {}, source[16] {}, side[16] {};
+        kv::renderOscillatorLanes (bank->lanes(), (1u << voices) - 1u, in, noise, source, side);
+
+        kv::SpectralReadPoint at;
+        at.level = bank->lanes().bandLevel[0][0];
+        at.frame0 = 1;
+        at.frame1 = 2;
+        at.frameFrac = 0.3f * 5.0f - 1.0f;
+        const float sampleZero = kv::readSpectralFamily (kv::SpectralTable::data (1), at);
+        for (int i = 0; i < voices; ++i)
+            EXPECT_EQ (source[i], sampleZero) << voices << " voices, voice " << i;
+    }
+}
