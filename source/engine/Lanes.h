@@ -186,6 +186,8 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups 
 // say (gathers): Kernel::run<N, avx2>(base, bits, args...). The eight- and four-wide
 // groups run the AVX2 build when the processor has it (checked once, as the clones'
 // resolver does), the portable one otherwise; one voice alone runs the portable path.
+// When both groups of eight are whole groups the kernel gets them in one call, N = 16,
+// so what it sets up for a sample is set up once.
 inline const bool hasAvx2 = [] {
     __builtin_cpu_init(); // may run before the constructor that fills in the processor model
     return __builtin_cpu_supports ("avx2") != 0;
@@ -210,6 +212,11 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsW
         return;
     }
     const bool avx2 = hasAvx2;
+    if ((active & 0x000fu) != 0 && (active & 0x00f0u) != 0 && (active & 0x0f00u) != 0 && (active & 0xf000u) != 0)
+    {
+        (avx2 ? runWideAvx2<Kernel, 16, Args...> : runWidePortable<Kernel, 16, Args...>) (0, active, args...);
+        return;
+    }
     forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             Kernel::template run<1, false> (base, bits, args...);

@@ -81,13 +81,15 @@ template <typename D> KV_LANE_INLINE void storePhases (double* to, D phases) noe
 }
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
-// `avx2`: built for AVX2, the spectral reads gathered.
+// Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
+// AVX2, the spectral reads gathered.
 template <int N, bool avx2>
-KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
-                                 float* side) noexcept
+KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
+                                  float* side) noexcept
 {
-    using Doubles = typename lanes::Lanes<N>::Doubles;
-    using Floats = typename lanes::Lanes<N>::Floats;
+    constexpr int width = std::min (N, lanes::maxLanes);
+    using Doubles = typename lanes::Lanes<width>::Doubles;
+    using Floats = typename lanes::Lanes<width>::Floats;
     using lanes::load;
 
     // The inputs read in the copy loop, as values: a phase store could otherwise change
@@ -115,85 +117,88 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
     // Three copies: the outer ones reach the side signal at a quarter of their share, the
     // lower one inverted.
     constexpr float sideWeight[3] { -0.25f, 0.0f, 0.25f };
-    const auto on = laneMask<Doubles> (active);
     const float countF = (float) copies;
-    Floats mainSum {}, sideSum {};
-    for (int j = 0; j < copies; ++j)
+    for (int group = base; group < base + N; group += width)
     {
-        const Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
-        const Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
-        const Doubles t1 = load<Doubles> (&L.osc1Step[j][base]);
-        const Doubles t2 = load<Doubles> (&L.osc2Step[j][base]);
-
-        // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
-        const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
-        // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
-        // and the spectral bank.
-        const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
-
-        Floats spectralValue {};
-        if (spectral)
+        const auto on = laneMask<Doubles> (active >> (group - base));
+        Floats mainSum {}, sideSum {};
+        for (int j = 0; j < copies; ++j)
         {
-            // Sample index and fraction side by side; only the table reads go voice by voice,
-            // idle lanes too (their state is always a valid one), so the loop has no gaps.
-            const Floats read = wrap (phase1) * (float) SpectralTable::size;
-            const auto whole = wholePart (read);
-            const Floats fraction = read - toFloats<Floats> (whole);
-            // A phase that rounds up to exactly 1 gives sample 1024 at fraction 0: sample 0,
-            // where the mask puts it. The mask keeps any index within the table.
-            auto index = whole & (SpectralTable::size - 1);
-            const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index);
-            if constexpr (avx2)
+            const Doubles p1 = load<Doubles> (&L.osc1Phase[j][group]);
+            const Doubles p2 = load<Doubles> (&L.osc2Phase[j][group]);
+            const Doubles t1 = load<Doubles> (&L.osc1Step[j][group]);
+            const Doubles t2 = load<Doubles> (&L.osc2Step[j][group]);
+
+            // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
+            const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
+            // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
+            // and the spectral bank.
+            const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
+
+            Floats spectralValue {};
+            if (spectral)
             {
-                spectralValue = readSpectralGathered (current, offset, fraction);
-                if (familyFade < 1.0f)
+                // Sample index and fraction side by side; only the table reads go voice by voice,
+                // idle lanes too (their state is always a valid one), so the loop has no gaps.
+                const Floats read = wrap (phase1) * (float) SpectralTable::size;
+                const auto whole = wholePart (read);
+                const Floats fraction = read - toFloats<Floats> (whole);
+                // A phase that rounds up to exactly 1 gives sample 1024 at fraction 0: sample 0,
+                // where the mask puts it. The mask keeps any index within the table.
+                auto index = whole & (SpectralTable::size - 1);
+                const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][group]), index);
+                if constexpr (avx2)
                 {
-                    const Floats before = readSpectralGathered (previous, offset, fraction);
-                    spectralValue = before + (spectralValue - before) * familyFade;
+                    spectralValue = readSpectralGathered (current, offset, fraction);
+                    if (familyFade < 1.0f)
+                    {
+                        const Floats before = readSpectralGathered (previous, offset, fraction);
+                        spectralValue = before + (spectralValue - before) * familyFade;
+                    }
+                }
+                else
+                {
+                    int offsets[N];
+                    lanes::store (offsets, offset);
+                    spectralValue = readSpectralLanes (current, offsets, fraction);
+                    if (familyFade < 1.0f)
+                    {
+                        const Floats before = readSpectralLanes (previous, offsets, fraction);
+                        spectralValue = before + (spectralValue - before) * familyFade;
+                    }
                 }
             }
+
+            Floats classicValue {};
+            if (classic)
+                classicValue = fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
+
+            Floats o;
+            if (bank >= 1.0f)
+                o = spectralValue;
+            else if (bank == 0.0f)
+                o = classicValue;
             else
-            {
-                int offsets[N];
-                lanes::store (offsets, offset);
-                spectralValue = readSpectralLanes (current, offsets, fraction);
-                if (familyFade < 1.0f)
-                {
-                    const Floats before = readSpectralLanes (previous, offsets, fraction);
-                    spectralValue = before + (spectralValue - before) * familyFade;
-                }
-            }
+                o = classicValue + (spectralValue - classicValue) * bank;
+
+            if (! fm)
+                o = o * (1.0f - mix) + w * mix;
+
+            storePhases (&L.osc1Phase[j][group], advance (p1, activeSteps (t1, on)));
+            storePhases (&L.osc2Phase[j][group], advance (p2, activeSteps (t2, on)));
+
+            const Floats share = o / countF;
+            mainSum += share;
+            if (copies == 3)
+                sideSum += sideWeight[j] * share;
         }
 
-        Floats classicValue {};
-        if (classic)
-            classicValue = fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
-
-        Floats o;
-        if (bank >= 1.0f)
-            o = spectralValue;
-        else if (bank == 0.0f)
-            o = classicValue;
-        else
-            o = classicValue + (spectralValue - classicValue) * bank;
-
-        if (! fm)
-            o = o * (1.0f - mix) + w * mix;
-
-        storePhases (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
-        storePhases (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
-
-        const Floats share = o / countF;
-        mainSum += share;
-        if (copies == 3)
-            sideSum += sideWeight[j] * share;
+        const Doubles sub = load<Doubles> (&L.subPhase[group]);
+        const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + group) * in.noise;
+        storePhases (&L.subPhase[group], advance (sub, activeSteps (load<Doubles> (&L.subStep[group]), on)));
+        lanes::store (source + group, out);
+        lanes::store (side + group, sideSum);
     }
-
-    const Doubles sub = load<Doubles> (&L.subPhase[base]);
-    const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    storePhases (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), on)));
-    lanes::store (source + base, out);
-    lanes::store (side + base, sideSum);
 }
 
 struct OscillatorGroup
@@ -202,7 +207,7 @@ struct OscillatorGroup
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
                                     float* side) noexcept
     {
-        renderGroup<N, avx2> (L, base, active, in, noise, source, side);
+        renderGroups<N, avx2> (L, base, active, in, noise, source, side);
     }
 };
 } // namespace

@@ -77,7 +77,7 @@ struct GroupAndSingle
         for (auto* bank : { group.get(), single.get() })
             for (int i = 0; i < voices; ++i)
             {
-                EXPECT_EQ (bank->start (1, 12 + 13 * i, 1.0f), i);
+                EXPECT_EQ (bank->start (1, 12 + (13 * i) % 100, 1.0f), i);
                 kv::updateVoicePitch (*bank, i, pitch);
                 auto& l = bank->lanes();
                 const double edges[] { 0.0, 1.0 - 0.4 * l.osc1Step[0][i], 0.5 - 0.2 * l.osc1Step[0][i], 0.5, 0.13 * i };
@@ -109,7 +109,7 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         { "spectral fm in a family fade", 0.2f, 0.0f, 1.0f, 0.7f, 0.35f, true },
         { "half classic, half spectral", 0.6f, 0.5f, 0.5f, 0.0f, 1.0f, false },
     };
-    for (const int voices : { 8, 4 }) // a group of eight and one of four
+    for (const int voices : { 16, 8, 4 }) // both groups of eight, one, and a group of four
         for (const auto& c : cases)
         {
             GroupAndSingle banks (voices);
@@ -156,7 +156,7 @@ TEST (OscillatorLanes, SpectralPhaseThatRoundsUpToOneReadsSampleZero)
 {
     // Just below a whole cycle the phase rounds up to exactly 1 in float: the read lands on
     // sample 1024, which must give sample 0 and stay within the table, alone and in a group.
-    for (const int voices : { 1, 4, 8 })
+    for (const int voices : { 1, 4, 8, 16 })
     {
         auto bank = std::make_unique<kv::VoiceBank>();
         kv::PitchInputs pitch;
