@@ -80,6 +80,8 @@ template <typename D> KV_LANE_INLINE void storePhases (double* to, D phases) noe
     }
 }
 
+template <int N, typename T> using LoopInput = std::conditional_t<(N > 1), const T, const T&>;
+
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 // Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
 // AVX2, the spectral reads gathered.
@@ -92,11 +94,12 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     using Floats = typename lanes::Lanes<width>::Floats;
     using lanes::load;
 
-    // The inputs read in the copy loop, as values: a phase store could otherwise change
-    // them as far as the compiler knows, and it would load them again after each one.
-    const bool fm = in.fm;
-    const float mix = in.mix, bank = in.bank, familyFade = in.familyFade;
-    const int copies = in.copies;
+    // A group holds the inputs read in the copy loop as values: a phase store could
+    // otherwise change them as far as the compiler knows, and it would load them again
+    // after each one. One voice, shorter of registers, reads them in place.
+    LoopInput<N, bool> fm = in.fm;
+    LoopInput<N, float> mix = in.mix, bank = in.bank, familyFade = in.familyFade;
+    LoopInput<N, int> copies = in.copies;
     const bool spectral = bank > 0.0f;
     const bool classic = bank < 1.0f;
     const bool needOsc2 = fm || mix != 0.0f; // osc 2 is silent otherwise
