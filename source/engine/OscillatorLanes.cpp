@@ -121,9 +121,10 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     // lower one inverted.
     constexpr float sideWeight[3] { -0.25f, 0.0f, 0.25f };
     const float countF = (float) copies;
-    for (int group = base; group < base + N; group += width)
+    for (int g = 0; g < N / width; ++g)
     {
-        const auto on = laneMask<Doubles> (active >> (group - base));
+        const int group = base + g * width;
+        const auto on = laneMask<Doubles> (active >> (g * width));
         Floats mainSum {}, sideSum {};
         for (int j = 0; j < copies; ++j)
         {
