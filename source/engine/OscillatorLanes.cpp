@@ -162,7 +162,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
                 }
                 else
                 {
-                    int offsets[N];
+                    int offsets[width];
                     lanes::store (offsets, offset);
                     spectralValue = readSpectralLanes (current, offsets, fraction);
                     if (familyFade < 1.0f)
