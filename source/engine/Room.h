@@ -32,13 +32,14 @@ struct RoomSettings
 class CaveNetwork
 {
 public:
-    // Both lines in one ring of left-right frames, a power of two long, read through a mask.
+    // Both lines in one ring of left-right frames, as long as the longer line: the longer
+    // line reads the frame about to be written. (A power-of-two ring would nearly double it:
+    // both lengths lie just above one.)
     void prepare (double sampleRate)
     {
         lengthA = wholeSamples (0.149 * sampleRate);
         lengthB = wholeSamples (0.173 * sampleRate);
-        const int frames = ringSize (std::max (lengthA, lengthB));
-        mask = frames - 1;
+        frames = std::max (lengthA, lengthB);
         ring.assign ((size_t) frames * 2, 0.0f);
         resetState();
     }
@@ -66,8 +67,8 @@ public:
     // the chain, which runs it every sample. Line A in lane 0, line B in lane 1.
     __attribute__ ((always_inline)) void process (float left, float right) noexcept
     {
-        const float a = ring[(size_t) ((write - lengthA) & mask) * 2];
-        const float b = ring[(size_t) ((write - lengthB) & mask) * 2 + 1];
+        const float a = ring[(size_t) wrapBehind (lengthA) * 2];
+        const float b = ring[(size_t) wrapBehind (lengthB) * 2 + 1];
         StereoLanes read { a, b, a, b }; // the upper pair is a copy that rides along unused
         state = flushTiny (state + (read - state) * settings.keep);
         if (settings.damp != 0.0f)
@@ -78,7 +79,7 @@ public:
         const StereoLanes fed = flushTiny (tanhLanes (settings.decay * crossed + StereoLanes { left, right, left, right }));
         ring[(size_t) write * 2] = fed[0];
         ring[(size_t) write * 2 + 1] = fed[1];
-        write = (write + 1) & mask;
+        write = write + 1 == frames ? 0 : write + 1;
         outA = read[0];
         outB = read[1];
     }
@@ -88,9 +89,17 @@ public:
 private:
     RoomSettings settings;
     int lengthA = 0, lengthB = 0;
-    int mask = 0;
+    int frames = 0;
     int write = 0;
     StereoLanes state {};
+
+    // The frame `behind` samples before the write (1 <= behind <= frames).
+    int wrapBehind (int behind) const noexcept
+    {
+        const int i = write - behind;
+        return i < 0 ? i + frames : i;
+    }
+
     std::vector<float> ring;
 };
 
