@@ -218,6 +218,31 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups 
     });
 }
 
+// As runVoiceGroups, with the whole group loop inside one call built for AVX2 and for
+// SSE2: one call a sample instead of one a group, for kernels short enough that the call
+// is a noticeable part of their cost.
+template <typename Kernel, typename... Args> KV_LANE_CLONES void runGroupsInOneCall (uint32_t active, PassedAs<Args>... args) noexcept
+{
+    // Inlined, so the kernels are built for the clone's instruction set.
+    forEachActiveGroup (
+        active, [&](int base, unsigned bits, int width) __attribute__ ((always_inline)) {
+            if (width == 1)
+                Kernel::template run<1> (base, bits, args...);
+            else if (width == 4)
+                Kernel::template run<4> (base, bits, args...);
+            else
+                Kernel::template run<8> (base, bits, args...);
+        });
+}
+
+template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsInOneCall (uint32_t active, Args&&... args) noexcept
+{
+    if ((active & (active - 1)) == 0)
+        Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
+    else
+        runGroupsInOneCall<Kernel, Args...> (active, args...);
+}
+
 // Calls f(i) for each set bit of `bits`, lowest first.
 template <typename F> KV_LANE_INLINE void forEachBit (unsigned bits, F&& f)
 {

@@ -137,7 +137,7 @@ template <int Shape> struct FilterGroup
 template <int Shape>
 void filterShaped (VoiceLanes& L, uint32_t active, float* main, float* side, float saturationGain, float damping) noexcept
 {
-    lanes::runVoiceGroups<FilterGroup<Shape>> (active, L, main, side, saturationGain, damping);
+    lanes::runVoiceGroupsInOneCall<FilterGroup<Shape>> (active, L, main, side, saturationGain, damping);
 }
 
 template <std::size_t... Shape> constexpr auto shapeKernels (std::index_sequence<Shape...>) noexcept

@@ -102,7 +102,7 @@ struct FinishGroup
 void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                        float* left, float* right) noexcept
 {
-    lanes::runVoiceGroups<FinishGroup> (active, bank, f, main, side, gain, left, right);
+    lanes::runVoiceGroupsInOneCall<FinishGroup> (active, bank, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
