@@ -40,6 +40,16 @@ if(TARGET Kelvane_LV2)
         VERBATIM)
 endif()
 
+# JUCE's VST3 wrapper runs its own message thread, which opens the X11 libraries by name
+# while the host waits, and closes them when the host releases the module's factory: a
+# host that scans and then instantiates pays for that twice. Linked to the module, they
+# load once with it and stay loaded, and the message thread finds them there.
+if(TARGET Kelvane_VST3)
+    find_package(X11 REQUIRED)
+    target_link_libraries(Kelvane_VST3 PRIVATE -Wl,--push-state,--no-as-needed
+        X11::X11 X11::Xext X11::Xcursor X11::Xinerama X11::Xrandr -Wl,--pop-state)
+endif()
+
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
 # files, and the editor (its list lives beside it in source/editor/Sources.cmake).
 set(KELVANE_SHELL_SOURCES

@@ -93,7 +93,7 @@ std::vector<float> render (double rate, double f0, const std::function<void (kv:
 {
     auto v = std::make_unique<kv::VoiceBank>();
     const int i = v->start (1, 69, 1.0f);
-    v->record (i).pitch = (float) (69.0 + 12.0 * std::log2 (f0 / 440.0));
+    v->lanes().pitch[i] = (float) (69.0 + 12.0 * std::log2 (f0 / 440.0));
     kv::PitchInputs pitch;
     pitch.sampleRate = rate;
     kv::updateVoicePitch (*v, i, pitch);

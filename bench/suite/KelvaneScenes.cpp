@@ -37,7 +37,7 @@ void setWorstCaseSound (KelvaneProcessor& processor)
 int soundingVoices (const KelvaneProcessor& processor) noexcept
 {
     int count = 0;
-    for (const auto& v : processor.getEngine().voiceBank().records())
+    for (const auto& v : processor.getEngine().voiceBank().voices())
         count += v.sounding() ? 1 : 0;
     return count;
 }

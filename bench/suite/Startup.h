@@ -7,8 +7,9 @@
 
 namespace suite
 {
-// Child mode: prints "startup <linked wall> <linked cpu> <vst3 wall> <vst3 cpu>" (ms,
-// -1 when the bundle did not load) for a fresh process.
+// Child mode: prints "startup" and wall and CPU (ms) for the linked processor, then the
+// VST3's scan, instantiate and prepare (-1 when the bundle did not load), for a fresh
+// process.
 int printColdStartup (const juce::String& vst3Bundle);
 
 // Starts `runs` child processes of this program and prints the medians, then the

@@ -118,7 +118,7 @@ void Engine::noteOff (int channel, int note)
     for (int i = 0; i < numVoices; ++i)
     {
         auto& v = voices.record (i);
-        if (v.sounding() && v.channel == channel && v.note == note)
+        if (voices.sounding (i) && v.channel == channel && v.note == note)
         {
             v.gate = false;
             if (pedalUp && ! movementOn())

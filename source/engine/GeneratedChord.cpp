@@ -15,7 +15,7 @@ void Engine::generatedChord (const std::array<int, 4>& notes, int count, float v
     for (int i = 0; i < numVoices; ++i)
     {
         const auto& v = voices.record (i);
-        if (v.channel == melodyChannel && v.gate && v.sounding())
+        if (v.channel == melodyChannel && v.gate && voices.sounding (i))
         {
             if (collected < maxGroup)
                 group[(size_t) collected++] = i;

@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
+#include <cstring>
+#include <memory>
 
 namespace kv
 {
@@ -97,83 +98,102 @@ constexpr size_t familyStride = SpectralTable::familyStride;
 
 constexpr int highestHarmonic = SpectralTable::harmonics[0];
 
-// sin(2 pi h n / size) for every harmonic h and sample n: the same for every family and
-// frame, so formed once for the whole bank. h n turns of 1 / size are (h n mod size) of
-// them, so one cycle of the sine serves every harmonic.
-std::vector<double> harmonicSines()
+// One cycle of the sine: sin(2 pi n / size). Harmonic h at sample n is h n turns of
+// 1 / size, that is (h n mod size) of them, so this one cycle serves every harmonic.
+void sineCycle (double* cycle)
 {
     constexpr double twoPi = 6.283185307179586;
     constexpr int size = SpectralTable::size;
     static_assert ((size & (size - 1)) == 0, "the index wraps with a mask");
-    double cycle[size];
     for (int n = 0; n < size; ++n)
         cycle[n] = std::sin (twoPi * n / size);
-    std::vector<double> sines ((size_t) (highestHarmonic + 1) * size);
-    for (int h = 1; h <= highestHarmonic; ++h)
-        for (int n = 0; n < size; ++n)
-            sines[(size_t) h * size + (size_t) n] = cycle[(h * n) & (size - 1)];
-    return sines;
 }
 
-// Builds one frame at every band level in a single pass. Each level sums the same
-// harmonics in the same order as the level above it, only fewer of them, so a level is
-// the running sum taken when its top harmonic has been added. Harmonic by harmonic over
-// the whole cycle, so the sums run in vector lanes; every sample still adds its terms
-// in harmonic order.
+// The band levels whose top harmonic is h, from the running sums of one frame: each level
+// sums the same harmonics in the same order as the level above it, only fewer of them,
+// so a level is the running sum taken when its top harmonic has been added.
+// Inlined into the builder so it runs in the same vector lanes.
+__attribute__ ((always_inline)) inline void takeLevels (float* frameOut, const double* value, int h)
+{
+    for (int level = 0; level < SpectralTable::levels; ++level)
+    {
+        if (SpectralTable::harmonics[level] != h)
+            continue;
+        // The peak taken on the doubles, four running maxima side by side: rounding to
+        // float keeps order, so it is the peak of the float samples.
+        using Doubles = lanes::Lanes<4>::Doubles;
+        Doubles peaks {};
+        for (int n = 0; n < SpectralTable::size; n += 4)
+        {
+            Doubles v;
+            std::memcpy (&v, value + n, sizeof (v));
+            v = v < 0.0 ? -v : v;
+            peaks = peaks < v ? v : peaks;
+        }
+        const double peak = std::max (std::max (peaks[0], peaks[1]), std::max (peaks[2], peaks[3]));
+        const float divisor = std::max ((float) peak, 0.001f);
+        float* table = frameOut + (size_t) level * tableStride;
+        for (int n = 0; n < SpectralTable::size; ++n)
+            table[n] = (float) value[n] / divisor;
+        table[SpectralTable::size] = table[0]; // guard sample: interpolation never wraps
+    }
+}
+
+// Builds every frame of one family at every band level. Harmonic by harmonic over the
+// whole cycle, so the sums run in vector lanes; each harmonic's sine is formed once
+// for the family's frames, and every sample still adds its terms in harmonic order.
+// `scratch` holds frames + 1 cycles of doubles.
 // Built for AVX2 as well (chosen when the library loads): four sums per instruction instead
 // of two, the same additions in the same order, so the same tables.
-KV_LANE_CLONES void buildFrame (float* out, const std::vector<double>& sines, int family, int frame)
+KV_LANE_CLONES void buildFamily (float* out, const double* cycle, double* scratch, int family)
 {
-    double amplitude[highestHarmonic + 1] {};
-    amplitude[1] = fundamentalOf (family, frame);
-    for (int h = 2; h <= highestHarmonic; ++h)
-        amplitude[h] = harmonicOf[family](frame, h);
+    constexpr int size = SpectralTable::size, frames = SpectralTable::frames;
+    double amplitude[frames][highestHarmonic + 1] {};
+    for (int frame = 0; frame < frames; ++frame)
+    {
+        amplitude[frame][1] = fundamentalOf (family, frame);
+        for (int h = 2; h <= highestHarmonic; ++h)
+            amplitude[frame][h] = harmonicOf[family](frame, h);
+    }
 
-    double value[SpectralTable::size];
+    double* sine = scratch + (size_t) frames * size;
     for (int h = 1; h <= highestHarmonic; ++h)
     {
-        const double a = amplitude[h];
-        const double* sine = sines.data() + (size_t) h * SpectralTable::size;
-        if (h == 1)
-            for (int n = 0; n < SpectralTable::size; ++n)
-                value[n] = a * sine[n];
-        else
-            for (int n = 0; n < SpectralTable::size; ++n)
-                value[n] += a * sine[n];
-
-        for (int level = 0; level < SpectralTable::levels; ++level)
+        for (int n = 0; n < size; ++n)
+            sine[n] = cycle[(h * n) & (size - 1)];
+        for (int frame = 0; frame < frames; ++frame)
         {
-            if (SpectralTable::harmonics[level] != h)
-                continue;
-            float* table = out + (size_t) level * tableStride;
-            float peak = 0.0f;
-            for (int n = 0; n < SpectralTable::size; ++n)
-            {
-                table[n] = (float) value[n];
-                peak = std::max (peak, std::abs (table[n]));
-            }
-            const float divisor = std::max (peak, 0.001f);
-            for (int n = 0; n < SpectralTable::size; ++n)
-                table[n] = table[n] / divisor;
-            table[SpectralTable::size] = table[0]; // guard sample: interpolation never wraps
+            const double a = amplitude[frame][h];
+            double* value = scratch + (size_t) frame * size;
+            if (h == 1)
+                for (int n = 0; n < size; ++n)
+                    value[n] = a * sine[n];
+            else
+                for (int n = 0; n < size; ++n)
+                    value[n] += a * sine[n];
+            takeLevels (out + (size_t) frame * SpectralTable::levels * tableStride, value, h);
         }
     }
 }
 
-std::vector<float> buildBanks()
+// Left uninitialised: every sample is written once, and untouched memory is not first
+// cleared page by page.
+std::unique_ptr<float[]> buildBanks()
 {
-    const auto sines = harmonicSines();
-    std::vector<float> banks (familyStride * SpectralTable::families);
+    constexpr int size = SpectralTable::size;
+    std::unique_ptr<double[]> cycle (new double[size]);
+    std::unique_ptr<double[]> scratch (new double[(SpectralTable::frames + 1) * (size_t) size]);
+    sineCycle (cycle.get());
+    std::unique_ptr<float[]> banks (new float[familyStride * SpectralTable::families]);
     for (int family = 0; family < SpectralTable::families; ++family)
-        for (int frame = 0; frame < SpectralTable::frames; ++frame)
-            buildFrame (banks.data() + family * familyStride + (size_t) frame * SpectralTable::levels * tableStride, sines, family, frame);
+        buildFamily (banks.get() + family * familyStride, cycle.get(), scratch.get(), family);
     return banks;
 }
 } // namespace
 
 const float* SpectralTable::build()
 {
-    static const std::vector<float> banks = buildBanks();
-    return banks.data();
+    static const std::unique_ptr<float[]> banks = buildBanks();
+    return banks.get();
 }
 } // namespace kv

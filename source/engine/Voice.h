@@ -1,8 +1,9 @@
 #pragma once
-// A voice's scalar record: what the note handlers, the envelopes and the control-rate
-// updates read and write one voice at a time. The state the oscillators and filters run
-// side by side lives in VoiceLanes (VoiceBank.h), one array per field; plain data, so a
-// voice can be stolen at any sample without allocating.
+// A voice's record: what the note handlers read and write one voice at a time (which
+// note on which channel, when it started, its gate and accent). Everything that moves
+// while the voice sounds (envelopes, glide, zap, pitch, phases, filters) lives in
+// VoiceLanes (VoiceBank.h), one array per field, so a group of voices advances side by
+// side. Plain data, so a voice can be stolen at any sample without allocating.
 
 #include <cstdint>
 
@@ -35,16 +36,6 @@ struct Voice
     int channel = 1;
     uint64_t startOrder = 0;
     bool gate = false;
-    float velocity = 0.0f;
-    float filterEnvValue = 1.0f;
-    float pitchZap = 1.0f;
-    float pitch = 60.0f;
     float accentFlag = 0.0f;
-    double frequency = 440.0; // set at control rate
-    int controlCounter = 0;
-    Envelope ampEnv;
-    Envelope filterEnv;
-
-    bool sounding() const noexcept { return ampEnv.stage != Envelope::idle; }
 };
 } // namespace kv

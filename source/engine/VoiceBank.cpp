@@ -2,11 +2,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 namespace kv
 {
 void VoiceLanes::clear (int i) noexcept
 {
+    for (auto* env : { &amp, &filter })
+    {
+        env->stage[i] = Envelope::idle;
+        env->level[i] = 0.0f;
+        env->releaseStep[i] = 0.0f;
+        env->releaseSamples[i] = 0;
+    }
+    velocity[i] = 0.0f;
+    target[i] = -1.0f;
+    pitch[i] = 60.0f;
+    pitchZap[i] = 1.0f;
+    filterEnvValue[i] = 1.0f;
+    controlCounter[i] = 0;
+    frequency[i] = 440.0;
     constexpr double osc1Start[maxCopies] { 0.0, 0.21, 0.47 };
     constexpr double osc2Start[maxCopies] { 0.13, 0.38, 0.69 };
     for (int j = 0; j < maxCopies; ++j)
@@ -61,7 +76,7 @@ int VoiceBank::start (int channel, int note, float velocity) noexcept
 {
     int chosen = -1;
     for (int i = 0; i < size && chosen < 0; ++i)
-        if (! voiceRecords[i].sounding())
+        if (! sounding (i))
             chosen = i;
     if (chosen < 0)
     {
@@ -72,46 +87,46 @@ int VoiceBank::start (int channel, int note, float velocity) noexcept
     }
 
     // An idle voice is already cleared (idle and reset clear it); a stolen one is not.
-    if (voiceRecords[chosen].sounding())
+    if (sounding (chosen))
         clear (chosen);
     auto& v = voiceRecords[chosen];
     v = Voice {};
     v.note = note;
     v.channel = channel;
-    v.velocity = velocity;
     v.startOrder = ++startCounter;
     v.gate = true;
-    v.pitch = (float) note;
-    v.pitchZap = 1.0f;
-    v.filterEnvValue = 1.0f;
-    v.ampEnv = { Envelope::attack, 0.0f, 0.0f, 0 };
-    v.filterEnv = { Envelope::attack, 0.0f, 0.0f, 0 };
+    auto& l = laneState;
+    l.velocity[chosen] = velocity;
+    l.target[chosen] = (float) note;
+    l.pitch[chosen] = (float) note;
+    l.amp.stage[chosen] = Envelope::attack;
+    l.filter.stage[chosen] = Envelope::attack;
     soundingBits |= 1u << chosen;
     return chosen;
 }
 
 void VoiceBank::release (int i, double sampleRate, float ampSeconds, float filterSeconds) noexcept
 {
-    auto& v = voiceRecords[i];
-    v.gate = false;
-    auto fade = [sampleRate] (Envelope& env, float seconds) {
-        if (env.stage == Envelope::idle || env.stage == Envelope::release)
+    voiceRecords[i].gate = false;
+    auto fade = [i, sampleRate] (VoiceLanes::Envelopes& env, float seconds) {
+        if (env.stage[i] == Envelope::idle || env.stage[i] == Envelope::release)
             return;
-        env.stage = Envelope::release;
-        env.releaseSamples = (int) std::ceil (std::max ((double) seconds * sampleRate, 1.0));
-        env.releaseStep = env.level / (float) env.releaseSamples;
+        env.stage[i] = Envelope::release;
+        env.releaseSamples[i] = (int) std::ceil (std::max ((double) seconds * sampleRate, 1.0));
+        env.releaseStep[i] = env.level[i] / (float) env.releaseSamples[i];
     };
-    fade (v.ampEnv, ampSeconds);
-    fade (v.filterEnv, filterSeconds);
+    fade (laneState.amp, ampSeconds);
+    fade (laneState.filter, filterSeconds);
 }
 
 void VoiceBank::retarget (int i, int note, float velocity, float accent) noexcept
 {
     auto& v = voiceRecords[i];
     v.note = note;
-    v.velocity = velocity;
     v.accentFlag = accent;
-    v.controlCounter = 0; // the new pitch target and filter values apply from this sample
+    laneState.velocity[i] = velocity;
+    laneState.target[i] = (float) note;
+    laneState.controlCounter[i] = 0; // the new pitch target and filter values apply from this sample
 }
 
 VoiceSnapshot VoiceBank::voice (int i) const noexcept
@@ -119,6 +134,14 @@ VoiceSnapshot VoiceBank::voice (int i) const noexcept
     VoiceSnapshot s;
     static_cast<Voice&> (s) = voiceRecords[i];
     const auto& l = laneState;
+    s.velocity = l.velocity[i];
+    s.filterEnvValue = l.filterEnvValue[i];
+    s.pitchZap = l.pitchZap[i];
+    s.pitch = l.pitch[i];
+    s.frequency = l.frequency[i];
+    s.controlCounter = l.controlCounter[i];
+    s.ampEnv = { l.amp.stage[i], l.amp.level[i], l.amp.releaseStep[i], l.amp.releaseSamples[i] };
+    s.filterEnv = { l.filter.stage[i], l.filter.level[i], l.filter.releaseStep[i], l.filter.releaseSamples[i] };
     for (int j = 0; j < Voice::maxCopies; ++j)
     {
         s.osc1Phase[j] = l.osc1Phase[j][i];
@@ -139,5 +162,13 @@ VoiceSnapshot VoiceBank::voice (int i) const noexcept
     s.combWrite = (unsigned) l.combWrite[i];
     s.combBuffer = combRings.data() + i * Voice::combLength;
     return s;
+}
+
+std::array<VoiceSnapshot, VoiceBank::size> VoiceBank::voices() const noexcept
+{
+    std::array<VoiceSnapshot, size> all;
+    for (int i = 0; i < size; ++i)
+        all[(size_t) i] = voice (i);
+    return all;
 }
 } // namespace kv

@@ -1,9 +1,10 @@
 #pragma once
-// The sixteen voices: their scalar records, the lane state the oscillators and filters
-// run side by side (one array per field, indexed by voice, so a group of voices is one
-// vector load) and the comb rings, kept apart from the per-sample state. Voices are
-// addressed by index; callers start, release and retarget them here and read them through
-// `records` and `voice`. Audio thread; nothing allocates after construction.
+// The sixteen voices: their note records, the lane state that advances every sample side
+// by side (envelopes, glide, phases, filters: one array per field, indexed by voice, so a
+// group of voices is one vector load) and the comb rings, kept apart from the per-sample
+// state. Voices are addressed by index; callers start, release and retarget them here and
+// read them through `record`, `voice` and `voices`. Audio thread; nothing allocates after
+// construction.
 
 #include "engine/Voice.h"
 
@@ -16,6 +17,25 @@ struct VoiceLanes
 {
     static constexpr int size = 16;
     static constexpr int maxCopies = Voice::maxCopies;
+
+    // The fields of Envelope, one array each.
+    struct Envelopes
+    {
+        alignas (64) int stage[size];
+        alignas (64) float level[size];
+        alignas (64) float releaseStep[size];
+        alignas (64) int releaseSamples[size];
+    };
+
+    Envelopes amp;
+    Envelopes filter;
+    alignas (64) float velocity[size];
+    alignas (64) float target[size];         // the note the pitch glides to
+    alignas (64) float pitch[size];          // in notes, gliding toward target
+    alignas (64) float pitchZap[size];       // pitch envelope, decays from 1
+    alignas (64) float filterEnvValue[size]; // what the cutoff follows: filter ADSR level or the legacy decay
+    alignas (64) int controlCounter[size];   // samples since the start or the last retarget
+    alignas (64) double frequency[size];     // set at control rate
 
     alignas (64) double osc1Phase[maxCopies][size];
     alignas (64) double osc2Phase[maxCopies][size];
@@ -38,6 +58,14 @@ struct VoiceLanes
 // One voice as a plain copy of its record and lane state, for reading outside the engine.
 struct VoiceSnapshot : Voice
 {
+    float velocity = 0.0f;
+    float filterEnvValue = 1.0f;
+    float pitchZap = 1.0f;
+    float pitch = 60.0f;
+    double frequency = 440.0;
+    int controlCounter = 0;
+    Envelope ampEnv;
+    Envelope filterEnv;
     double osc1Phase[maxCopies] {};
     double osc2Phase[maxCopies] {};
     double osc1Step[maxCopies] {};
@@ -50,6 +78,8 @@ struct VoiceSnapshot : Voice
     float filterSide[2][2] {};
     unsigned combWrite = 0;
     const float* combBuffer = nullptr; // the voice's comb ring, Voice::combLength samples
+
+    bool sounding() const noexcept { return ampEnv.stage != Envelope::idle; }
 };
 
 class VoiceBank
@@ -75,7 +105,7 @@ public:
     // Returns voice i to idle and clears it (a voice whose release ran out, or a hard stop).
     void idle (int i) noexcept;
 
-    bool sounding (int i) const noexcept { return voiceRecords[i].sounding(); }
+    bool sounding (int i) const noexcept { return laneState.amp.stage[i] != Envelope::idle; }
     // Bit i set while voice i sounds: set by `start`, cleared by `idle`, which the renderer
     // calls in the sample a voice's release runs out.
     uint32_t soundingMask() const noexcept { return soundingBits; }
@@ -83,15 +113,15 @@ public:
 
     Voice& record (int i) noexcept { return voiceRecords[i]; }
     const Voice& record (int i) const noexcept { return voiceRecords[i]; }
-    const std::array<Voice, size>& records() const noexcept { return voiceRecords; }
     VoiceLanes& lanes() noexcept { return laneState; }
     const VoiceLanes& lanes() const noexcept { return laneState; }
     // The rings lie one after another, so a group of voices reaches all of theirs from
     // the first one's.
     float* comb (int i) noexcept { return combRings.data() + i * Voice::combLength; }
 
-    // Voice i's record and lane state together, as a copy.
+    // Voice i's record and lane state together, as a copy; `voices` copies all of them.
     VoiceSnapshot voice (int i) const noexcept;
+    std::array<VoiceSnapshot, size> voices() const noexcept;
 
 private:
     void clear (int i) noexcept;

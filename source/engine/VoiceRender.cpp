@@ -2,6 +2,7 @@
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
+#include "engine/VoiceControl.h"
 #include "engine/VoiceSample.h"
 
 #include <algorithm>
@@ -31,11 +32,25 @@ void Engine::advanceFamilyFade() noexcept
 
 static_assert (voiceControlInterval == Engine::controlInterval);
 
-// Each sample: the scalar stage of every sounding voice in voice order, with its draw from
-// the shared noise generator (after LFO 1's sample-and-hold draw, which the modulation
-// stage made), then all oscillators and filters side by side, then each voice into the sum in voice
-// order. A voice whose release ran out this sample still completes it at gain 0 and
-// returns to idle afterwards. Idle voices never enter the oscillator lanes, and with no
+uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
+{
+    uint32_t due = 0;
+    lanes::runVoiceGroups<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
+    if ((due & (due - 1)) == 0)
+    {
+        if (due != 0)
+            updateVoiceControl (bank, __builtin_ctz (due), f);
+    }
+    else
+        lanes::runVoiceGroups<control::VoiceControlGroup> (due, bank, f);
+    return due;
+}
+
+// Each sample: one draw from the shared noise generator per sounding voice in voice order
+// (after LFO 1's sample-and-hold draw, which the modulation stage made), then the
+// envelopes, oscillators and filters of all sounding voices side by side, then each voice
+// into the sum in voice order. A voice whose release ran out this sample still completes
+// it at gain 0 and returns to idle afterwards. Idle voices never enter the oscillator lanes, and with no
 // voice sounding the shared values are not formed at all.
 void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) noexcept
 {
@@ -58,12 +73,10 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
         return;
     }
 
-    float gains[numVoices] {}; // read for every voice of a group
-    float noise[numVoices] {};
-    lanes::forEachBit (sounding, [&] (int i) {
-        gains[i] = beginVoiceSample (voices, i, frame);
-        noise[i] = osc::whiteNoise (randomState);
-    });
+    float noise[numVoices] {}; // read for every voice of a group
+    lanes::forEachBit (sounding, [&] (int i) { noise[i] = osc::whiteNoise (randomState); });
+    float gains[numVoices];
+    beginVoiceLanes (voices, sounding, frame, gains);
 
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);

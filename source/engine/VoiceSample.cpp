@@ -6,6 +6,7 @@
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
 #include "engine/Tanh.h"
+#include "engine/VoiceControl.h"
 #include "engine/VoicePan.h"
 
 #include <algorithm>
@@ -18,17 +19,7 @@ namespace kv
 {
 void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
-    Voice& v = bank.record (i);
-    auto pitch = f.pitch;
-    pitch.bend = f.pitchBend[std::clamp (v.channel, 1, 16) - 1];
-    updateVoicePitch (bank, i, pitch);
-    bank.lanes().combDelay[i] = combDelay (f.sampleRate, v.frequency);
-    const double octaves =
-        f.toneOctaves + (double) v.accentFlag * f.accentOctaves + (double) v.filterEnvValue * f.envelopeOctaves + f.modOctaves;
-    const double fc = std::clamp ((double) f.cutoffSmooth * fast::exp2 (octaves), 25.0, 0.4 * f.sampleRate);
-    const auto c = svfCoefficients (fc, f.sampleRate, f.damping);
-    bank.lanes().filterG[i] = c.g;
-    bank.lanes().filterH[i] = c.h;
+    control::VoiceControlGroup::run<1> (i, 1u, bank, f);
 }
 
 namespace

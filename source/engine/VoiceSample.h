@@ -5,6 +5,7 @@
 // voices share once per sample in a VoiceFrame (plain numbers, no parameter record), so
 // the per-voice work is only what differs between voices. Audio thread; nothing allocates.
 
+#include "engine/Lanes.h"
 #include "engine/ModFrame.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceBank.h"
@@ -15,6 +16,10 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <type_traits>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi"
 
 namespace kv
 {
@@ -141,11 +146,16 @@ inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const 
 
 inline constexpr int voiceControlInterval = 16;
 
-// A voice's sample in stages, so the engine can run the oscillators and filters of all
-// sounding voices side by side: the envelopes, glide and control-rate updates of voice i
-// (returns the gain), then the oscillators (renderOscillatorLanes), the filter
-// (filterVoiceLanes), and last comb, drive and pan (finishVoiceLanes).
+// A voice's sample in stages, so the engine can run all sounding voices side by side: the
+// envelopes, glide and control counters (beginVoiceLanes, then updateVoiceControl for the
+// voices due), the oscillators (renderOscillatorLanes), the filter (filterVoiceLanes), and
+// last comb, drive and pan (finishVoiceLanes). beginVoiceSample is the first stage for
+// voice i alone, control update included; it returns the gain.
 inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+// The first stage of the voices whose bits are set in `active` (at least one) side by
+// side; gain[i] receives voice i's gain (arrays indexed by voice, written for every voice
+// of a group). Returns the bits of the voices due a control-rate update in this sample.
+uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side: arrays are indexed by voice, as the oscillators and the filter leave them, and
 // left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
@@ -162,32 +172,82 @@ void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& r
 // filter coefficients. Out of line, so the per-sample stage stays small enough to inline.
 void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
 
+// Stores the lanes of the sounding voices; a single voice (a plain float or int) is stored
+// as it is.
+template <typename V, typename S> KV_LANE_INLINE void storeSounding (S* p, const V& v, unsigned bits) noexcept
+{
+    if constexpr (std::is_arithmetic_v<V>)
+        *p = v;
+    else
+        lanes::storeActive (p, v, bits);
+}
+
+// Envelopes, gain, zap, glide and control counters of the N voices from `base`, of which
+// those whose bits are set in `bits` sound and keep what they advance to. A voice whose
+// envelope ends here still runs this sample at gain 0, so its draw from the shared noise
+// generator keeps the order of draws. `due` receives the voices whose control-rate update
+// falls on this sample (every 16th of the voice), as bits of the whole bank.
+struct BeginVoiceGroup
+{
+    template <int N>
+    static KV_LANE_INLINE void run (int base, unsigned bits, VoiceLanes& L, const VoiceFrame& f, float* gain, uint32_t* due) noexcept
+    {
+        using F = typename lanes::Lanes<N>::Floats;
+        using I = std::conditional_t<N == 1, int, decltype (F {} < F {})>;
+        using lanes::load;
+
+        I stage = load<I> (L.amp.stage + base);
+        F level = load<F> (L.amp.level + base);
+        I remaining = load<I> (L.amp.releaseSamples + base);
+        advanceEnvelopeLanes (stage, level, load<F> (L.amp.releaseStep + base), remaining, f.amp);
+        storeSounding (L.amp.stage + base, stage, bits);
+        storeSounding (L.amp.level + base, level, bits);
+        storeSounding (L.amp.releaseSamples + base, remaining, bits);
+        lanes::store (gain + base, level * load<F> (L.velocity + base) * f.amplitudeScale);
+
+        F filterValue;
+        if (f.filterAdsr)
+        {
+            I filterStage = load<I> (L.filter.stage + base);
+            F filterLevel = load<F> (L.filter.level + base);
+            I filterRemaining = load<I> (L.filter.releaseSamples + base);
+            advanceEnvelopeLanes (filterStage, filterLevel, load<F> (L.filter.releaseStep + base), filterRemaining, f.filter);
+            storeSounding (L.filter.stage + base, filterStage, bits);
+            storeSounding (L.filter.level + base, filterLevel, bits);
+            storeSounding (L.filter.releaseSamples + base, filterRemaining, bits);
+            filterValue = filterStage == (int) Envelope::idle ? F {} : filterLevel;
+        }
+        else
+        {
+            filterValue = load<F> (L.filterEnvValue + base) * f.decayCoeff;
+        }
+        storeSounding (L.filterEnvValue + base, filterValue, bits);
+        storeSounding (L.pitchZap + base, load<F> (L.pitchZap + base) * f.pitchDecayCoeff, bits);
+        const F pitch = load<F> (L.pitch + base);
+        storeSounding (L.pitch + base, pitch + (load<F> (L.target + base) - pitch) * f.glideCoeff, bits);
+
+        // Wraps at a multiple of 16 long before the int would overflow on a held drone.
+        I counter = load<I> (L.controlCounter + base);
+        const I isDue = (counter & (voiceControlInterval - 1)) == 0;
+        counter = counter + 1;
+        counter = counter == (1 << 30) ? I {} : counter;
+        storeSounding (L.controlCounter + base, counter, bits);
+        unsigned dueBits = 0;
+        for (int i = 0; i < N; ++i)
+            dueBits |= lanes::get (isDue, i) != 0 ? 1u << i : 0u;
+        *due |= (dueBits & bits) << base;
+    }
+};
+
 inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
-    Voice& v = bank.record (i);
-    // Envelopes, gain, zap and glide. A voice that ends here still runs this sample at
-    // gain 0, so its draw from the shared noise generator keeps the order of draws.
-    advanceEnvelope (v.ampEnv, f.amp);
-    const float gain = v.ampEnv.level * v.velocity * f.amplitudeScale;
-
-    if (f.filterAdsr)
-    {
-        advanceEnvelope (v.filterEnv, f.filter);
-        v.filterEnvValue = v.filterEnv.stage == Envelope::idle ? 0.0f : v.filterEnv.level;
-    }
-    else
-    {
-        v.filterEnvValue = v.filterEnvValue * f.decayCoeff;
-    }
-    v.pitchZap = v.pitchZap * f.pitchDecayCoeff;
-    v.pitch += ((float) v.note - v.pitch) * f.glideCoeff;
-
-    if (v.controlCounter % voiceControlInterval == 0)
+    float gain[VoiceBank::size]; // only [i] is written
+    uint32_t due = 0;
+    BeginVoiceGroup::run<1> (i, 1u, bank.lanes(), f, gain, &due);
+    if (due != 0)
         updateVoiceControl (bank, i, f);
-    // Wraps at a multiple of 16 long before the int would overflow on a held drone.
-    if (++v.controlCounter == (1 << 30))
-        v.controlCounter = 0;
-
-    return gain;
+    return gain[i];
 }
 } // namespace kv
+
+#pragma GCC diagnostic pop

@@ -57,7 +57,7 @@ TEST_F (MovementTest, HeldOrderTakesChannelsAscendingWithinANoteAndKeepsTheirVel
     EXPECT_FLOAT_EQ (starts[0].velocity, 0.7f);
     EXPECT_EQ (starts[1].channel, 3);
     EXPECT_FLOAT_EQ (starts[1].velocity, 0.3f);
-    EXPECT_EQ (engine.voiceBank().record (1).accentFlag, 0.0f); // the arpeggiator never accents
+    EXPECT_EQ (engine.voiceBank().voice (1).accentFlag, 0.0f); // the arpeggiator never accents
 }
 
 TEST_F (MovementTest, StepsAndGateFollowTheTempoAndRate)
@@ -71,10 +71,10 @@ TEST_F (MovementTest, StepsAndGateFollowTheTempoAndRate)
 
     render (2667);
     ASSERT_EQ (starts.size(), 1u);
-    EXPECT_TRUE (engine.voiceBank().record (0).gate);
+    EXPECT_TRUE (engine.voiceBank().voice (0).gate);
     render (1); // sample 2667 is the first at or past half the step
-    EXPECT_FALSE (engine.voiceBank().record (0).gate);
-    EXPECT_EQ (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_FALSE (engine.voiceBank().voice (0).gate);
+    EXPECT_EQ (engine.voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
     EXPECT_EQ (engine.movementNote, -1);
 
     render (20000 - rendered);
@@ -90,7 +90,7 @@ TEST_F (MovementTest, ReleasingTheLastKeyStopsTheNoteAtOnce)
     render (100);
     engine.noteOff (1, 60);
     EXPECT_EQ (engine.movementNote, -1);
-    EXPECT_EQ (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
     render (40000);
     EXPECT_EQ (starts.size(), 1u);
 }
@@ -181,7 +181,7 @@ TEST_F (MovementTest, ChangingTheModeReleasesEverySoundingVoice)
     engine.params.arp = 1;
     engine.paramsChanged();
     render (1); // the mode change releases the direct voice, then the step starts
-    EXPECT_EQ (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
     ASSERT_EQ (starts.size(), 1u);
     EXPECT_EQ (starts[0].note, 48);
 

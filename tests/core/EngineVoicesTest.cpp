@@ -21,7 +21,7 @@ struct EngineFixture : ::testing::Test
     int soundingCount() const
     {
         int n = 0;
-        for (const auto& v : engine.voiceBank().records())
+        for (const auto& v : engine.voiceBank().voices())
             n += v.sounding() ? 1 : 0;
         return n;
     }
@@ -38,9 +38,9 @@ TEST_F (EngineFixture, SeventeenthNoteStealsTheOldestStartEvenOverAReleasingVoic
     ASSERT_EQ (soundingCount(), 16);
 
     engine.noteOn (1, 90, 0.8f);
-    EXPECT_EQ (engine.voiceBank().record (0).note, 90);
-    EXPECT_EQ (engine.voiceBank().record (0).startOrder, 17u);
-    EXPECT_EQ (engine.voiceBank().record (5).note, 45);
+    EXPECT_EQ (engine.voiceBank().voice (0).note, 90);
+    EXPECT_EQ (engine.voiceBank().voice (0).startOrder, 17u);
+    EXPECT_EQ (engine.voiceBank().voice (5).note, 45);
 }
 
 TEST_F (EngineFixture, LowestIdleVoiceIsChosenAndStartsFresh)
@@ -67,8 +67,8 @@ TEST_F (EngineFixture, SameNoteTwiceSoundsTwiceAndOneNoteOffReleasesBoth)
     renderSamples (10);
     EXPECT_EQ (soundingCount(), 2);
     engine.noteOff (1, 60);
-    EXPECT_EQ (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
-    EXPECT_EQ (engine.voiceBank().record (1).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().voice (1).ampEnv.stage, kv::Envelope::release);
 }
 
 TEST_F (EngineFixture, PedalHoldsReleasedNotesUntilLifted)
@@ -78,13 +78,13 @@ TEST_F (EngineFixture, PedalHoldsReleasedNotesUntilLifted)
     renderSamples (2000);
     engine.noteOff (1, 60);
     renderSamples (100);
-    EXPECT_FALSE (engine.voiceBank().record (0).gate);
-    EXPECT_NE (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_FALSE (engine.voiceBank().voice (0).gate);
+    EXPECT_NE (engine.voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
     EXPECT_TRUE (engine.released[0][60]);
     EXPECT_GT (engine.heldVelocity[0][60], 0.0f);
 
     engine.sustainPedal (1, false);
-    EXPECT_EQ (engine.voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
     EXPECT_EQ (engine.heldVelocity[0][60], 0.0f);
 }
 
@@ -94,7 +94,7 @@ TEST_F (EngineFixture, ReleaseLengthFollowsTheReleaseTime)
     engine.noteOn (1, 60, 0.8f);
     renderSamples (100);
     engine.noteOff (1, 60);
-    const auto& env = engine.voiceBank().record (0).ampEnv;
+    const auto& env = engine.voiceBank().voice (0).ampEnv;
     EXPECT_EQ (env.releaseSamples, 480);
     EXPECT_FLOAT_EQ (env.releaseStep, env.level / 480.0f);
 }
@@ -108,15 +108,15 @@ TEST_F (EngineFixture, PanicOnOneChannelLeavesTheOthers)
     renderSamples (10);
 
     engine.panic (3, true);
-    EXPECT_FALSE (engine.voiceBank().record (0).sounding());
-    EXPECT_TRUE (engine.voiceBank().record (1).sounding());
+    EXPECT_FALSE (engine.voiceBank().voice (0).sounding());
+    EXPECT_TRUE (engine.voiceBank().voice (1).sounding());
     EXPECT_EQ (engine.heldVelocity[2][60], 0.0f);
     EXPECT_GT (engine.heldVelocity[3][62], 0.0f);
     EXPECT_FALSE (engine.sustain[2]);
     EXPECT_EQ (engine.pitchBend[2], 1.0f); // panic never touches the bend
 
     engine.panic (0, false); // soft: release stages run
-    EXPECT_EQ (engine.voiceBank().record (1).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (engine.voiceBank().voice (1).ampEnv.stage, kv::Envelope::release);
     EXPECT_EQ (engine.heldVelocity[3][62], 0.0f);
 }
 
@@ -159,7 +159,7 @@ TEST_F (EngineFixture, VoiceGoesIdleWithDefaultsAfterItsRelease)
     renderSamples (200);
     engine.noteOff (2, 70);
     renderSamples (481);
-    const auto& v = engine.voiceBank().record (0);
+    const auto& v = engine.voiceBank().voice (0);
     EXPECT_FALSE (v.sounding());
     EXPECT_EQ (v.note, -1);
     EXPECT_EQ (v.channel, 1);

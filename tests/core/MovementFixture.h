@@ -48,7 +48,7 @@ protected:
             {
                 // A voice started and cut in the same sample may already be idle again.
                 VoiceStart start { rendered, -1, 0, 0.0f };
-                for (const auto& v : engine.voiceBank().records())
+                for (const auto& v : engine.voiceBank().voices())
                     if (v.startOrder == engine.voiceBank().lastStartOrder())
                         start = { rendered, v.note, v.channel, v.velocity };
                 starts.push_back (start);
@@ -73,18 +73,24 @@ protected:
         return notes;
     }
 
-    const kv::Voice* voicePlaying (int note, int channel = 1) const
+    // Index of the voice sounding `note` on `channel`, or -1.
+    int voicePlaying (int note, int channel = 1) const
     {
-        for (const auto& v : engine.voiceBank().records())
+        for (int i = 0; i < kv::Engine::numVoices; ++i)
+        {
+            const auto v = engine.voiceBank().voice (i);
             if (v.sounding() && v.note == note && v.channel == channel)
-                return &v;
-        return nullptr;
+                return i;
+        }
+        return -1;
     }
+
+    kv::VoiceSnapshot voice (int i) const { return engine.voiceBank().voice (i); }
 
     int soundingWithGate() const
     {
         int n = 0;
-        for (const auto& v : engine.voiceBank().records())
+        for (const auto& v : engine.voiceBank().voices())
             n += (v.sounding() && v.gate) ? 1 : 0;
         return n;
     }

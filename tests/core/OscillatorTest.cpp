@@ -19,7 +19,7 @@ std::unique_ptr<kv::VoiceBank> startedVoice (double hz, int osc2 = 0, int copies
     auto v = std::make_unique<kv::VoiceBank>();
     const int i = v->start (1, 69, 1.0f);
     EXPECT_EQ (i, 0);
-    v->record (i).pitch = (float) (69.0 + 12.0 * std::log2 (hz / 440.0));
+    v->lanes().pitch[i] = (float) (69.0 + 12.0 * std::log2 (hz / 440.0));
     kv::PitchInputs in;
     in.osc2 = osc2;
     in.copies = copies;
@@ -256,7 +256,7 @@ TEST (Oscillators, EverySoundingVoiceDrawsNoiseOncePerSampleIncludingItsLast)
     {
         if (i == 100)
             rig.engine.noteOff (1, 64);
-        for (const auto& v : rig.engine.voiceBank().records())
+        for (const auto& v : rig.engine.voiceBank().voices())
             draws += v.sounding() ? 1 : 0;
         rig.render();
     }

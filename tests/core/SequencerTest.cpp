@@ -27,7 +27,7 @@ TEST_F (MovementTest, AcidCoilAccentsAndSlidesIntoStepFiveWithoutANewAttack)
     engine.noteOn (1, 45, 1.0f);
 
     render (1);
-    EXPECT_EQ (engine.voiceBank().record (0).accentFlag, 1.0f);
+    EXPECT_EQ (engine.voiceBank().voice (0).accentFlag, 1.0f);
     render (4 * 6000 - 1);
     ASSERT_EQ (starts.size(), 4u);
     const int notes[] = { 45, 45, 57, 45 };
@@ -40,24 +40,25 @@ TEST_F (MovementTest, AcidCoilAccentsAndSlidesIntoStepFiveWithoutANewAttack)
     }
 
     // Step 4 slides: it is still held past its gate, right up to step 5.
-    const kv::Voice* sliding = voicePlaying (45);
-    ASSERT_NE (sliding, nullptr);
-    EXPECT_TRUE (sliding->gate);
+    const int sliding = voicePlaying (45);
+    ASSERT_GE (sliding, 0);
+    EXPECT_TRUE (voice (sliding).gate);
     EXPECT_TRUE (engine.slideArmed);
-    const float levelBefore = sliding->ampEnv.level;
+    const float levelBefore = voice (sliding).ampEnv.level;
 
     render (1); // step 5: the same voice moves to 52
     EXPECT_EQ (starts.size(), 4u);
-    EXPECT_EQ (sliding->note, 52);
-    EXPECT_FLOAT_EQ (sliding->velocity, 0.8f);
-    EXPECT_EQ (sliding->accentFlag, 0.0f);
-    EXPECT_EQ (sliding->controlCounter, 1); // recomputed on the hand-over sample
-    EXPECT_GE (sliding->ampEnv.level, levelBefore * 0.99f);
+    const auto moved = voice (sliding);
+    EXPECT_EQ (moved.note, 52);
+    EXPECT_FLOAT_EQ (moved.velocity, 0.8f);
+    EXPECT_EQ (moved.accentFlag, 0.0f);
+    EXPECT_EQ (moved.controlCounter, 1); // recomputed on the hand-over sample
+    EXPECT_GE (moved.ampEnv.level, levelBefore * 0.99f);
     EXPECT_EQ (engine.movementNote, 52);
     EXPECT_FALSE (engine.slideArmed);
 
     render (6000 * 65 / 100 + 1); // step 5 does not slide: its gate ends it
-    EXPECT_FALSE (sliding->gate);
+    EXPECT_FALSE (voice (sliding).gate);
 }
 
 TEST_F (MovementTest, SlideIntoARestEndsTheNoteWhereTheRestBegins)
@@ -69,13 +70,13 @@ TEST_F (MovementTest, SlideIntoARestEndsTheNoteWhereTheRestBegins)
     engine.transport (120.0, 0.0, true, true);
     engine.noteOn (1, 45, 1.0f);
     render (7 * 6000);
-    const kv::Voice* held = voicePlaying (45);
-    ASSERT_NE (held, nullptr);
-    EXPECT_TRUE (held->gate);
+    const int held = voicePlaying (45);
+    ASSERT_GE (held, 0);
+    EXPECT_TRUE (voice (held).gate);
 
     render (1);
-    EXPECT_FALSE (held->gate);
-    EXPECT_EQ (held->ampEnv.stage, kv::Envelope::release);
+    EXPECT_FALSE (voice (held).gate);
+    EXPECT_EQ (voice (held).ampEnv.stage, kv::Envelope::release);
     EXPECT_EQ (engine.movementNote, -1);
     EXPECT_FALSE (engine.slideArmed);
 }
@@ -112,7 +113,7 @@ TEST_F (MovementTest, SequenceStepsPickTheirNotes)
         engine.noteOn (1, c.key, 1.0f);
         engine.triggerSequence (c.step);
         EXPECT_EQ (engine.movementNote, c.note);
-        EXPECT_EQ (voicePlaying (c.note) != nullptr, c.note >= 0);
+        EXPECT_EQ (voicePlaying (c.note) >= 0, c.note >= 0);
         if (c.note < 0)
         {
             EXPECT_FALSE (engine.slideArmed);
@@ -129,7 +130,7 @@ TEST_F (MovementTest, RootIsTheLowestHeldKeyAndMovesWhenItIsLetGo)
     engine.triggerSequence (2);
     EXPECT_EQ (engine.movementNote, 52);
     EXPECT_EQ (engine.movementChannel, 2);
-    EXPECT_FLOAT_EQ (voicePlaying (52, 2)->velocity, 0.4f); // accent knob at 0: 0.8 of the key
+    EXPECT_FLOAT_EQ (voice (voicePlaying (52, 2)).velocity, 0.4f); // accent knob at 0: 0.8 of the key
 
     engine.noteOff (2, 40);
     engine.triggerSequence (3);

@@ -229,7 +229,7 @@ void compareWithReference (const Setup& su, double fs)
     const float bend[16] { 0.5f };
     auto bank = std::make_unique<kv::VoiceBank>();
     const int i = bank->start (1, 45, 1.0f);
-    auto& v = bank->record (i);
+    auto& lanes = bank->lanes();
     auto r = std::make_unique<Reference>();
     r->note = 45;
     r->pitch = 45.0f;
@@ -246,20 +246,23 @@ void compareWithReference (const Setup& su, double fs)
     for (; n < 6000 && (n < 10 || r->stage != 0); ++n)
     {
         if (n == 700)
-            v.note = r->note = 52; // a slide: glide carries the pitch over
-        const bool releaseNow = n == 3000;
-        if (releaseNow && v.ampEnv.stage != kv::Envelope::idle)
         {
-            v.ampEnv.stage = kv::Envelope::release;
-            v.ampEnv.releaseSamples = (int) std::ceil (std::max (su.p.release * fs, 1.0));
-            v.ampEnv.releaseStep = v.ampEnv.level / (float) v.ampEnv.releaseSamples;
+            bank->record (i).note = r->note = 52; // a slide: glide carries the pitch over
+            lanes.target[i] = 52.0f;
+        }
+        const bool releaseNow = n == 3000;
+        if (releaseNow && bank->sounding (i))
+        {
+            lanes.amp.stage[i] = kv::Envelope::release;
+            lanes.amp.releaseSamples[i] = (int) std::ceil (std::max (su.p.release * fs, 1.0));
+            lanes.amp.releaseStep[i] = lanes.amp.level[i] / (float) lanes.amp.releaseSamples[i];
         }
         float l = 0.0f, rr = 0.0f;
         kv::renderVoiceSample (*bank, i, ctx, rng, l, rr);
         const auto [el, er] = referenceSample (*r, su, fs, bend, releaseNow);
         worst = std::max ({ worst, (double) std::abs (l - el), (double) std::abs (rr - er) });
         ASSERT_EQ (rng, r->rng);
-        ASSERT_EQ (v.ampEnv.stage, r->stage) << "sample " << n;
+        ASSERT_EQ (lanes.amp.stage[i], r->stage) << "sample " << n;
     }
     EXPECT_GT (n, 3000);
     EXPECT_EQ (r->stage, 0) << "the release ran out";

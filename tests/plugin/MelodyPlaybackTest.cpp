@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace testing_support;
 using Kind = VoiceEvent::Kind;
 
@@ -100,20 +102,20 @@ TEST (MelodyPlayback, MelodyModeBypassesTheEngineMovementAndPlaysStepVelocities)
     auto m = alternating();
     m.steps[1].accent = true;
     startMelody (rig, m);
-    auto heldMelodyVoice = [&rig]() -> const kv::Voice* {
-        for (const auto& v : rig.processor.getEngine().voiceBank().records())
+    auto heldMelodyVoice = [&rig]() -> std::optional<kv::VoiceSnapshot> {
+        for (const auto& v : rig.processor.getEngine().voiceBank().voices())
             if (v.channel == kv::Engine::melodyChannel && v.gate)
-                return &v;
-        return nullptr;
+                return v;
+        return std::nullopt;
     };
     rig.render (1);
-    const auto* plain = heldMelodyVoice();
-    ASSERT_NE (plain, nullptr);
+    const auto plain = heldMelodyVoice();
+    ASSERT_TRUE (plain.has_value());
     EXPECT_FLOAT_EQ (plain->velocity, 88.0f / 127.0f); // 0.693, not 0
     EXPECT_EQ (plain->accentFlag, 0.0f);
     rig.render (sixteenth);
-    const auto* accented = heldMelodyVoice();
-    ASSERT_NE (accented, nullptr);
+    const auto accented = heldMelodyVoice();
+    ASSERT_TRUE (accented.has_value());
     EXPECT_EQ (accented->note, 51);
     EXPECT_FLOAT_EQ (accented->velocity, 118.0f / 127.0f);
     EXPECT_EQ (accented->accentFlag, 1.0f);
@@ -240,7 +242,7 @@ TEST (MelodyPlayback, HostNotesAreIgnoredAndAllNotesOffSwitchesMelodyModeOff)
         midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
         midi.addEvent (juce::MidiMessage::pitchWheel (3, 0), 20);
     });
-    for (const auto& v : rig.processor.getEngine().voiceBank().records())
+    for (const auto& v : rig.processor.getEngine().voiceBank().voices())
         EXPECT_FALSE (v.sounding() && v.channel == 1);
     EXPECT_EQ (rig.processor.getEngine().pitchBend[kv::Engine::melodyChannel - 1], -2.0f);
     EXPECT_EQ (rig.processor.getEngine().pitchBend[2], 0.0f);
@@ -256,7 +258,7 @@ TEST (MelodyPlayback, HostNotesAreIgnoredAndAllNotesOffSwitchesMelodyModeOff)
             midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     });
     bool keySounds = false;
-    for (const auto& v : rig.processor.getEngine().voiceBank().records())
+    for (const auto& v : rig.processor.getEngine().voiceBank().voices())
         keySounds = keySounds || (v.sounding() && v.channel == 1 && v.note == 60 && v.gate);
     EXPECT_TRUE (keySounds);
     EXPECT_EQ (rig.eventsOf (Kind::start).size(), 1u);
@@ -268,7 +270,7 @@ TEST (MelodyPlayback, AllSoundOffSilencesAtOnceAndSwitchesMelodyModeOff)
     startMelody (rig, alternating());
     rig.render (512, 512, [] (int64_t, juce::MidiBuffer& midi) { midi.addEvent (juce::MidiMessage::allSoundOff (5), 200); });
     EXPECT_FALSE (rig.processor.melodyPlaying.load());
-    for (const auto& v : rig.processor.getEngine().voiceBank().records())
+    for (const auto& v : rig.processor.getEngine().voiceBank().voices())
         EXPECT_FALSE (v.sounding());
 }
 
@@ -282,7 +284,7 @@ TEST (MelodyPlayback, SwitchingModesReleasesEverythingAndStartsAtTheHostPosition
     });
     rig.processor.melodyPlaying = true;
     rig.render (1);
-    for (const auto& v : rig.processor.getEngine().voiceBank().records())
+    for (const auto& v : rig.processor.getEngine().voiceBank().voices())
         EXPECT_FALSE (v.channel == 1 && v.gate); // the key was released
     EXPECT_EQ (rig.log, (std::vector<VoiceEvent> { { 3000, Kind::start, 48 } })); // step 0 at once, not at step 1
     EXPECT_EQ (rig.processor.displayStep.load(), 0);

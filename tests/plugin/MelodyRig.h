@@ -110,7 +110,7 @@ public:
     int soundingMelodyVoices() const
     {
         int n = 0;
-        for (const auto& v : processor.getEngine().voiceBank().records())
+        for (const auto& v : processor.getEngine().voiceBank().voices())
             n += v.channel == kv::Engine::melodyChannel && v.gate && v.sounding();
         return n;
     }
@@ -137,7 +137,7 @@ private:
         std::vector<VoiceEvent> starts;
         for (size_t i = 0; i < seen.size(); ++i)
         {
-            const auto& v = processor.getEngine().voiceBank().record ((int) i);
+            const auto& v = processor.getEngine().voiceBank().voice ((int) i);
             auto& s = seen[i];
             const bool melody = v.channel == kv::Engine::melodyChannel;
             if (v.startOrder != s.startOrder)

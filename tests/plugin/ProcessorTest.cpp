@@ -91,8 +91,8 @@ TEST_F (PreparedProcessor, VelocityZeroNoteOnReleasesTheNote)
     b.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 0);
     b.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 0), 10);
     run (processor, b);
-    EXPECT_FALSE (processor.getEngine().voiceBank().record (0).gate);
-    EXPECT_EQ (processor.getEngine().voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_FALSE (processor.getEngine().voiceBank().voice (0).gate);
+    EXPECT_EQ (processor.getEngine().voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
 }
 
 TEST_F (PreparedProcessor, PitchWheelMapsToPlusMinusTwoSemitones)
@@ -118,12 +118,12 @@ TEST_F (PreparedProcessor, SustainPedalHoldsReleasedNotesUntilLifted)
     b.midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 1);
     b.midi.addEvent (juce::MidiMessage::noteOff (1, 60), 200);
     run (processor, b);
-    EXPECT_FALSE (processor.getEngine().voiceBank().record (0).gate);
-    EXPECT_NE (processor.getEngine().voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_FALSE (processor.getEngine().voiceBank().voice (0).gate);
+    EXPECT_NE (processor.getEngine().voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
 
     b.midi.addEvent (juce::MidiMessage::controllerEvent (1, 64, 0), 0);
     run (processor, b);
-    EXPECT_EQ (processor.getEngine().voiceBank().record (0).ampEnv.stage, kv::Envelope::release);
+    EXPECT_EQ (processor.getEngine().voiceBank().voice (0).ampEnv.stage, kv::Envelope::release);
 }
 
 TEST_F (PreparedProcessor, ZeroLengthBlockStoresZeroPeak)
@@ -189,12 +189,12 @@ TEST_F (PreparedProcessor, OnScreenKeysPlayAtTheNextBlockStart)
     run (processor, b); // the construction's program change resets first
     processor.keyboardState.noteOn (2, 64, 0.8f);
     run (processor, b);
-    EXPECT_EQ (processor.getEngine().voiceBank().record (0).note, 64);
-    EXPECT_EQ (processor.getEngine().voiceBank().record (0).channel, 2);
-    EXPECT_FLOAT_EQ (processor.getEngine().voiceBank().record (0).velocity, juce::MidiMessage::floatValueToMidiByte (0.8f) / 127.0f);
+    EXPECT_EQ (processor.getEngine().voiceBank().voice (0).note, 64);
+    EXPECT_EQ (processor.getEngine().voiceBank().voice (0).channel, 2);
+    EXPECT_FLOAT_EQ (processor.getEngine().voiceBank().voice (0).velocity, juce::MidiMessage::floatValueToMidiByte (0.8f) / 127.0f);
     EXPECT_EQ (firstSoundingSample (b.audio, 0.0f), 0);
 
     processor.keyboardState.noteOff (2, 64, 0.0f);
     run (processor, b);
-    EXPECT_FALSE (processor.getEngine().voiceBank().record (0).gate);
+    EXPECT_FALSE (processor.getEngine().voiceBank().voice (0).gate);
 }

@@ -83,7 +83,7 @@ public:
         processor.processBlock (buffer, midi);
 
         std::vector<std::pair<uint64_t, Start>> fresh;
-        for (const auto& v : processor.getEngine().voiceBank().records())
+        for (const auto& v : processor.getEngine().voiceBank().voices())
             if (v.sounding() && v.startOrder > seenOrder)
                 fresh.push_back ({ v.startOrder, { rendered + b.length - v.controlCounter, v.note } });
         std::sort (fresh.begin(), fresh.end(), [] (auto& x, auto& y) { return x.first < y.first; });
