@@ -243,6 +243,51 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsI
         runGroupsInOneCall<Kernel, Args...> (active, args...);
 }
 
+// Group kernels with a path of their own for AVX2, for what the portable vectors cannot
+// say (gathers): Kernel::run<N, avx2>(base, bits, args...). The eight- and four-wide
+// groups run the AVX2 build when the processor has it (checked once, as the clones'
+// resolver does), the portable one otherwise; one voice alone runs the portable path.
+// When both groups of eight are whole groups the kernel gets them in one call, N = 16,
+// so what it sets up for a sample is set up once.
+inline const bool hasAvx2 = [] {
+    __builtin_cpu_init(); // may run before the constructor that fills in the processor model
+    return __builtin_cpu_supports ("avx2") != 0;
+}();
+
+template <typename Kernel, int N, typename... Args>
+__attribute__ ((target ("avx2"))) void runWideAvx2 (int base, unsigned bits, PassedAs<Args>... args) noexcept
+{
+    Kernel::template run<N, true> (base, bits, args...);
+}
+
+template <typename Kernel, int N, typename... Args> void runWidePortable (int base, unsigned bits, PassedAs<Args>... args) noexcept
+{
+    Kernel::template run<N, false> (base, bits, args...);
+}
+
+template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsWithAvx2 (uint32_t active, Args&&... args) noexcept
+{
+    if ((active & (active - 1)) == 0)
+    {
+        Kernel::template run<1, false> (__builtin_ctz (active), 1u, args...);
+        return;
+    }
+    const bool avx2 = hasAvx2;
+    if ((active & 0x000fu) != 0 && (active & 0x00f0u) != 0 && (active & 0x0f00u) != 0 && (active & 0xf000u) != 0)
+    {
+        (avx2 ? runWideAvx2<Kernel, 16, Args...> : runWidePortable<Kernel, 16, Args...>) (0, active, args...);
+        return;
+    }
+    forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
+        if (width == 1)
+            Kernel::template run<1, false> (base, bits, args...);
+        else if (width == 4)
+            (avx2 ? runWideAvx2<Kernel, 4, Args...> : runWidePortable<Kernel, 4, Args...>) (base, bits, args...);
+        else
+            (avx2 ? runWideAvx2<Kernel, 8, Args...> : runWidePortable<Kernel, 8, Args...>) (base, bits, args...);
+    });
+}
+
 // Calls f(i) for each set bit of `bits`, lowest first.
 template <typename F> KV_LANE_INLINE void forEachBit (unsigned bits, F&& f)
 {

@@ -66,18 +66,43 @@ template <typename D, typename M> KV_LANE_INLINE D activeSteps (D step, M on) no
         return (D) ((M) step & on);
 }
 
-// The N voices from `base`; only those whose bit is set in `active` keep their new state.
-template <int N>
-KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
-                                 float* side) noexcept
+// Phases back into the lane arrays a register at a time: GCC would otherwise pass a vector
+// wider than a register through the stack on its way to memory.
+template <typename D> KV_LANE_INLINE void storePhases (double* to, D phases) noexcept
 {
-    using Doubles = typename lanes::Lanes<N>::Doubles;
-    using Floats = typename lanes::Lanes<N>::Floats;
+    if constexpr (std::is_floating_point_v<D>)
+        *to = phases;
+    else
+    {
+        using Quad = lanes::Lanes<4>::Doubles;
+        for (int i = 0; i < (int) (sizeof (D) / sizeof (double)); i += 4)
+            lanes::store (to + i, Quad { phases[i], phases[i + 1], phases[i + 2], phases[i + 3] });
+    }
+}
+
+template <int N, typename T> using LoopInput = std::conditional_t<(N > 1), const T, const T&>;
+
+// The N voices from `base`; only those whose bit is set in `active` keep their new state.
+// Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
+// AVX2, the spectral reads gathered.
+template <int N, bool avx2>
+KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
+                                  float* side) noexcept
+{
+    constexpr int width = std::min (N, lanes::maxLanes);
+    using Doubles = typename lanes::Lanes<width>::Doubles;
+    using Floats = typename lanes::Lanes<width>::Floats;
     using lanes::load;
 
-    const bool spectral = in.bank > 0.0f;
-    const bool classic = in.bank < 1.0f;
-    const bool needOsc2 = in.fm || in.mix != 0.0f; // osc 2 is silent otherwise
+    // A group holds the inputs read in the copy loop as values: a phase store could
+    // otherwise change them as far as the compiler knows, and it would load them again
+    // after each one. One voice, shorter of registers, reads them in place.
+    LoopInput<N, bool> fm = in.fm;
+    LoopInput<N, float> mix = in.mix, bank = in.bank, familyFade = in.familyFade;
+    LoopInput<N, int> copies = in.copies;
+    const bool spectral = bank > 0.0f;
+    const bool classic = bank < 1.0f;
+    const bool needOsc2 = fm || mix != 0.0f; // osc 2 is silent otherwise
     const double morph = in.morph;
     const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
 
@@ -92,91 +117,101 @@ KV_LANE_INLINE void renderGroup (VoiceLanes& L, int base, unsigned active, const
             previous = spectralFrames (in.previousFamily, frame0, frame1, current.frac);
     }
 
-    const auto on = laneMask<Doubles> (active);
-    const float countF = (float) in.copies;
-    Floats mainSum {}, sideSum {};
-    for (int j = 0; j < in.copies; ++j)
+    // Three copies: the outer ones reach the side signal at a quarter of their share, the
+    // lower one inverted.
+    constexpr float sideWeight[3] { -0.25f, 0.0f, 0.25f };
+    const float countF = (float) copies;
+    for (int g = 0; g < N / width; ++g)
     {
-        const Doubles p1 = load<Doubles> (&L.osc1Phase[j][base]);
-        const Doubles p2 = load<Doubles> (&L.osc2Phase[j][base]);
-        const Doubles t1 = load<Doubles> (&L.osc1Step[j][base]);
-        const Doubles t2 = load<Doubles> (&L.osc2Step[j][base]);
-
-        // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
-        const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
-        // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
-        // and the spectral bank.
-        const Floats phase1 = in.fm ? centred (p1) + w * fmCycles : centred (p1);
-
-        Floats spectralValue {};
-        if (spectral)
+        const int group = base + g * width;
+        const auto on = laneMask<Doubles> (active >> (g * width));
+        Floats mainSum {}, sideSum {};
+        for (int j = 0; j < copies; ++j)
         {
-            // Sample index and fraction side by side; only the table reads go voice by voice,
-            // idle lanes too (their state is always a valid one), so the loop has no gaps.
-            const Floats read = wrap (phase1) * (float) SpectralTable::size;
-            auto index = wholePart (read);
-            Floats fraction = read - toFloats<Floats> (index);
-            if constexpr (N == 1)
+            const Doubles p1 = load<Doubles> (&L.osc1Phase[j][group]);
+            const Doubles p2 = load<Doubles> (&L.osc2Phase[j][group]);
+            const Doubles t1 = load<Doubles> (&L.osc1Step[j][group]);
+            const Doubles t2 = load<Doubles> (&L.osc2Step[j][group]);
+
+            // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
+            const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
+            // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
+            // and the spectral bank.
+            const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
+
+            Floats spectralValue {};
+            if (spectral)
             {
-                if ((unsigned) index >= (unsigned) SpectralTable::size) // a phase that rounds up to exactly 1, or no phase
+                // Sample index and fraction side by side; only the table reads go voice by voice,
+                // idle lanes too (their state is always a valid one), so the loop has no gaps.
+                const Floats read = wrap (phase1) * (float) SpectralTable::size;
+                const auto whole = wholePart (read);
+                const Floats fraction = read - toFloats<Floats> (whole);
+                // A phase that rounds up to exactly 1 gives sample 1024 at fraction 0: sample 0,
+                // where the mask puts it. The mask keeps any index within the table.
+                auto index = whole & (SpectralTable::size - 1);
+                const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][group]), index);
+                if constexpr (avx2)
                 {
-                    index = 0;
-                    fraction = 0.0f;
+                    spectralValue = readSpectralGathered (current, offset, fraction);
+                    if (familyFade < 1.0f)
+                    {
+                        const Floats before = readSpectralGathered (previous, offset, fraction);
+                        spectralValue = before + (spectralValue - before) * familyFade;
+                    }
+                }
+                else
+                {
+                    int offsets[width];
+                    lanes::store (offsets, offset);
+                    spectralValue = readSpectralLanes (current, offsets, fraction);
+                    if (familyFade < 1.0f)
+                    {
+                        const Floats before = readSpectralLanes (previous, offsets, fraction);
+                        spectralValue = before + (spectralValue - before) * familyFade;
+                    }
                 }
             }
+
+            Floats classicValue {};
+            if (classic)
+                classicValue = fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
+
+            Floats o;
+            if (bank >= 1.0f)
+                o = spectralValue;
+            else if (bank == 0.0f)
+                o = classicValue;
             else
-            {
-                const auto past = (index >= SpectralTable::size) | (index < 0);
-                index = index & ~past;
-                fraction = past ? Floats {} : fraction;
-            }
-            int offsets[N];
-            lanes::store (offsets, spectralOffset (load<decltype (index)> (&L.bandLevel[j][base]), index));
-            spectralValue = readSpectralLanes (current, offsets, fraction);
-            if (in.familyFade < 1.0f)
-            {
-                const Floats before = readSpectralLanes (previous, offsets, fraction);
-                spectralValue = before + (spectralValue - before) * in.familyFade;
-            }
+                o = classicValue + (spectralValue - classicValue) * bank;
+
+            if (! fm)
+                o = o * (1.0f - mix) + w * mix;
+
+            storePhases (&L.osc1Phase[j][group], advance (p1, activeSteps (t1, on)));
+            storePhases (&L.osc2Phase[j][group], advance (p2, activeSteps (t2, on)));
+
+            const Floats share = o / countF;
+            mainSum += share;
+            if (copies == 3)
+                sideSum += sideWeight[j] * share;
         }
 
-        Floats classicValue {};
-        if (classic)
-            classicValue = in.fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
-
-        Floats o;
-        if (in.bank >= 1.0f)
-            o = spectralValue;
-        else if (in.bank == 0.0f)
-            o = classicValue;
-        else
-            o = classicValue + (spectralValue - classicValue) * in.bank;
-
-        if (! in.fm)
-            o = o * (1.0f - in.mix) + w * in.mix;
-
-        lanes::store (&L.osc1Phase[j][base], advance (p1, activeSteps (t1, on)));
-        lanes::store (&L.osc2Phase[j][base], advance (p2, activeSteps (t2, on)));
-
-        mainSum += o / countF;
-        if (in.copies == 3)
-            sideSum += (float) (j - 1) * o * 0.25f / countF;
+        const Doubles sub = load<Doubles> (&L.subPhase[group]);
+        const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + group) * in.noise;
+        storePhases (&L.subPhase[group], advance (sub, activeSteps (load<Doubles> (&L.subStep[group]), on)));
+        lanes::store (source + group, out);
+        lanes::store (side + group, sideSum);
     }
-
-    const Doubles sub = load<Doubles> (&L.subPhase[base]);
-    const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + base) * in.noise;
-    lanes::store (&L.subPhase[base], advance (sub, activeSteps (load<Doubles> (&L.subStep[base]), on)));
-    lanes::store (source + base, out);
-    lanes::store (side + base, sideSum);
 }
 
 struct OscillatorGroup
 {
-    template <int N>
+    template <int N, bool avx2>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
                                     float* side) noexcept
     {
-        renderGroup<N> (L, base, active, in, noise, source, side);
+        renderGroups<N, avx2> (L, base, active, in, noise, source, side);
     }
 };
 } // namespace
@@ -184,6 +219,6 @@ struct OscillatorGroup
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
-    lanes::runVoiceGroups<OscillatorGroup> (active, L, in, noise, source, side);
+    lanes::runVoiceGroupsWithAvx2<OscillatorGroup> (active, L, in, noise, source, side);
 }
 } // namespace kv

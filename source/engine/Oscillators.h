@@ -115,6 +115,18 @@ template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
     return sinCentred (p - roundNearest (p));
 }
 
+// |x|; on a vector by clearing the sign bit, one operation instead of a compare and a select.
+template <typename F> KV_LANE_INLINE F magnitude (F x) noexcept
+{
+    if constexpr (std::is_floating_point_v<F>)
+        return x < 0.0f ? -x : x;
+    else
+    {
+        using Bits = decltype (x < x);
+        return (F) ((Bits) x & (Bits {} + 0x7fffffff));
+    }
+}
+
 // Polynomial correction of a unit step, for the phase's signed distance d from the edge
 // (cycles) and the inverse of the step: -(1 - a)^2 just after the edge, (1 + a)^2 just
 // before it, with a = d / step, and nothing a step or more away.
@@ -127,7 +139,7 @@ template <typename F> KV_LANE_INLINE F blep (F d, F tInverse) noexcept
         if (a <= -1.0f || a >= 1.0f)
             return 0.0f;
     }
-    const F inside = 1.0f - (a < 0.0f ? -a : a);
+    const F inside = 1.0f - magnitude (a);
     const F m = inside > 0.0f ? inside : F {};
     const F m2 = m * m;
     return d < 0.0f ? m2 : F {} - m2; // +0 away from the edge, as one voice gives

@@ -3,6 +3,7 @@
 
 #include "engine/OscillatorLanes.h"
 #include "engine/Oscillators.h"
+#include "engine/SpectralReader.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceOscillators.h"
@@ -76,7 +77,7 @@ struct GroupAndSingle
         for (auto* bank : { group.get(), single.get() })
             for (int i = 0; i < voices; ++i)
             {
-                EXPECT_EQ (bank->start (1, 12 + 13 * i, 1.0f), i);
+                EXPECT_EQ (bank->start (1, 12 + (13 * i) % 100, 1.0f), i);
                 kv::updateVoicePitch (*bank, i, pitch);
                 auto& l = bank->lanes();
                 const double edges[] { 0.0, 1.0 - 0.4 * l.osc1Step[0][i], 0.5 - 0.2 * l.osc1Step[0][i], 0.5, 0.13 * i };
@@ -108,7 +109,7 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         { "spectral fm in a family fade", 0.2f, 0.0f, 1.0f, 0.7f, 0.35f, true },
         { "half classic, half spectral", 0.6f, 0.5f, 0.5f, 0.0f, 1.0f, false },
     };
-    for (const int voices : { 8, 4 }) // a group of eight and one of four
+    for (const int voices : { 16, 8, 4 }) // both groups of eight, one, and a group of four
         for (const auto& c : cases)
         {
             GroupAndSingle banks (voices);
@@ -150,3 +151,35 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         }
 }
 } // namespace
+
+TEST (OscillatorLanes, SpectralPhaseThatRoundsUpToOneReadsSampleZero)
+{
+    // Just below a whole cycle the phase rounds up to exactly 1 in float: the read lands on
+    // sample 1024, which must give sample 0 and stay within the table, alone and in a group.
+    for (const int voices : { 1, 4, 8, 16 })
+    {
+        auto bank = std::make_unique<kv::VoiceBank>();
+        kv::PitchInputs pitch;
+        for (int i = 0; i < voices; ++i)
+        {
+            ASSERT_EQ (bank->start (1, 60, 1.0f), i);
+            kv::updateVoicePitch (*bank, i, pitch);
+            bank->lanes().osc1Phase[0][i] = i % 2 == 0 ? 0.0 : std::nextafter (1.0, 0.0);
+        }
+        kv::OscillatorInputs in;
+        in.bank = 1.0f;
+        in.family = kv::SpectralTable::data (1);
+        in.position = 0.3f;
+        float noise[16] {}, source[16] {}, side[16] {};
+        kv::renderOscillatorLanes (bank->lanes(), (1u << voices) - 1u, in, noise, source, side);
+
+        kv::SpectralReadPoint at;
+        at.level = bank->lanes().bandLevel[0][0];
+        at.frame0 = 1;
+        at.frame1 = 2;
+        at.frameFrac = 0.3f * 5.0f - 1.0f;
+        const float sampleZero = kv::readSpectralFamily (kv::SpectralTable::data (1), at);
+        for (int i = 0; i < voices; ++i)
+            EXPECT_EQ (source[i], sampleZero) << voices << " voices, voice " << i;
+    }
+}
