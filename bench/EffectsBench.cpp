@@ -66,6 +66,7 @@ void effectsChain (benchmark::State& state)
     chain.prepare (48000.0);
     const auto p = paramsFor (setting);
     const auto frame = frameFor (setting);
+    chain.setParams (p, 145.0);
     float width = p.stereoWidth;
     Noise noise;
 
@@ -73,26 +74,26 @@ void effectsChain (benchmark::State& state)
     for (int n = 0; n < 48000 * 3; ++n)
     {
         float l = noise.next(), r = noise.next();
-        chain.process (l, r, p, frame, 145.0, 0.65f, width, 0.002f);
+        chain.process (l, r, frame, 0.65f, width, 0.002f);
     }
     if (silentTail)
         for (int n = 0; n < 48000 * 60; ++n)
         {
             float l = 0.0f, r = 0.0f;
-            chain.process (l, r, p, frame, 145.0, 0.65f, width, 0.002f);
+            chain.process (l, r, frame, 0.65f, width, 0.002f);
         }
 
     for (auto _ : state)
     {
         float l = silentTail ? 0.0f : noise.next();
         float r = silentTail ? 0.0f : noise.next();
-        chain.process (l, r, p, frame, 145.0, 0.65f, width, 0.002f);
+        chain.process (l, r, frame, 0.65f, width, 0.002f);
         benchmark::DoNotOptimize (l);
         benchmark::DoNotOptimize (r);
     }
     state.SetItemsProcessed (state.iterations());
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations(),
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 } // namespace
 

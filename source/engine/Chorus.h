@@ -40,25 +40,37 @@ public:
     bool ready() const noexcept { return length > 0; }
     int lineLength() const noexcept { return length; }
 
-    void process (float& left, float& right, const Params& p, float amount) noexcept
+    void setParams (const Params& p) noexcept
+    {
+        sweep.setRate (p.chorusRate);
+        // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
+        swing = 0.004 * std::clamp ((double) p.chorusDepth, 0.0, 2.0);
+    }
+
+    // Inlined into the chain, which is built for each instruction set.
+    __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
         lineL[(size_t) write] = left;
         lineR[(size_t) write] = right;
 
-        const double phase = sweep.advance (p.chorusRate);
+        const double phase = sweep.advance();
         if (amount == 0.0f) // the lines and the sweep keep running; nothing is mixed in
         {
             write = write + 1 == length ? 0 : write + 1;
             return;
         }
 
-        // Depth 2 swings the taps by 8 ms, so the sweep never reaches past the line.
-        const double depth = std::clamp ((double) p.chorusDepth, 0.0, 2.0);
-        const double delayL = sr * (0.014 + 0.004 * depth * fast::sinTurns (phase));
-        const double delayR = sr * (0.017 + 0.004 * depth * fast::sinTurns (phase + 0.25));
+        // Both taps side by side: left in lane 0, right a quarter cycle ahead in lane 1.
+        const StereoDoubles delay = sr * (StereoDoubles { 0.014, 0.017 } + swing * sinTurns (StereoDoubles { phase, phase + 0.25 }));
 
-        left += readLinear (lineL.data(), length, write, delayL) * amount;
-        right += readLinear (lineR.data(), length, write, delayR) * amount;
+        // Fractional read positions behind the write; the sweep stays under one line length.
+        StereoDoubles position = (double) write - delay;
+        position = position < 0.0 ? position + (double) length : position;
+        const StereoInts whole = __builtin_convertvector(position, StereoInts); // not negative: the floor
+        const StereoDoubles frac = position - __builtin_convertvector(whole, StereoDoubles);
+
+        left += readBetween (lineL.data(), whole[0], (float) frac[0]) * amount;
+        right += readBetween (lineR.data(), whole[1], (float) frac[1]) * amount;
 
         write = write + 1 == length ? 0 : write + 1;
     }
@@ -66,7 +78,17 @@ public:
     double sweepPhase() const noexcept { return sweep.phase; }
 
 private:
+    // The line value `frac` of the way from sample i0 to the next; a position that rounded
+    // up to the line length is the start.
+    float readBetween (const float* line, int i0, float frac) const noexcept
+    {
+        i0 = i0 >= length ? i0 - length : i0;
+        const int i1 = i0 + 1 == length ? 0 : i0 + 1;
+        return line[i0] + (line[i1] - line[i0]) * frac;
+    }
+
     Sweep sweep;
+    double swing = 0.004; // seconds either side of the centre taps
     double sr = 48000.0;
     int length = 0;
     int write = 0;

@@ -30,15 +30,13 @@ public:
         rightExtra = wholeSamples (0.009 * sr);
         // Room for the longest right tap (the 1.9 s cap plus the 9 ms offset) and the write.
         length = wholeSamples (maxSeconds * sr) + rightExtra + 1;
-        lineL.assign ((size_t) length, 0.0f);
-        lineR.assign ((size_t) length, 0.0f);
+        frames.assign ((size_t) length * 2, 0.0f);
         resetState();
     }
 
     void reset() noexcept
     {
-        std::fill (lineL.begin(), lineL.end(), 0.0f);
-        std::fill (lineR.begin(), lineR.end(), 0.0f);
+        std::fill (frames.begin(), frames.end(), 0.0f);
         resetState();
     }
 
@@ -46,36 +44,18 @@ public:
     void resetState() noexcept
     {
         write = 0;
-        stateL = stateR = 0.0f;
-        tapsSync = -1; // forces the taps to be formed again
+        state = StereoLanes {};
+        currentTaps = tapsFor (tapsSync, tapsDivision, tapsMs, tapsTempo); // the rate may have moved
     }
 
     bool ready() const noexcept { return length > 0; }
     int lineLength() const noexcept { return length; }
 
-    EchoTaps taps (const Params& p, double tempo) const noexcept
-    {
-        double wanted;
-        if (p.delaySync != 0)
-        {
-            const int division = std::clamp (p.delayDivision, 0, 5);
-            wanted = 60.0 * sr / tempo * divisionBeats[division];
-        }
-        else
-        {
-            wanted = (double) p.delayMs * sr / 1000.0;
-        }
-        if (! (wanted >= 1.0)) // also catches a tempo that is not a number
-            wanted = 1.0;
-        wanted = std::min (wanted, maxSeconds * sr);
-        const int d = wholeSamples (wanted);
-        return { d, std::min (d + rightExtra, length - 1) };
-    }
+    EchoTaps taps (const Params& p, double tempo) const noexcept { return tapsFor (p.delaySync, p.delayDivision, p.delayMs, tempo); }
 
-    // Inlined into the chain, which runs it every sample.
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, double tempo, float amount) noexcept
+    // The taps move only with the time settings and the tempo: they are formed again then.
+    void setParams (const Params& p, double tempo) noexcept
     {
-        // The taps move only with the time settings and the tempo: form them again then.
         if (p.delaySync != tapsSync || p.delayDivision != tapsDivision || p.delayMs != tapsMs || tempo != tapsTempo)
         {
             tapsSync = p.delaySync;
@@ -84,41 +64,66 @@ public:
             tapsTempo = tempo;
             currentTaps = taps (p, tempo);
         }
+        damp = std::clamp (p.delayDamp, 0.0f, 0.95f);
+        keep = 1.0f - damp;
+        feedback = std::clamp (p.delayFeedback, 0.0f, 0.7f);
+    }
+
+    // Inlined into the chain, which runs it every sample. Both channels side by side:
+    // lane 0 left, lane 1 right, and each line sample a left-right frame.
+    __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
+    {
         const auto& t = currentTaps;
-        float tapL = lineL[(size_t) wrap (write + length - t.left)];
-        float tapR = lineR[(size_t) wrap (write + length - t.right)];
-
-        const float damp = std::clamp (p.delayDamp, 0.0f, 0.95f);
-        stateL = flushTiny (stateL + (tapL - stateL) * (1.0f - damp));
-        stateR = flushTiny (stateR + (tapR - stateR) * (1.0f - damp));
+        const float tapL = frames[(size_t) wrap (write + length - t.left) * 2];
+        const float tapR = frames[(size_t) wrap (write + length - t.right) * 2 + 1];
+        StereoLanes tap { tapL, tapR, tapL, tapR }; // the upper pair is a copy that rides along unused
+        state = flushTiny (state + (tap - state) * keep);
         if (damp != 0.0f)
-        {
-            tapL = stateL;
-            tapR = stateR;
-        }
+            tap = state;
 
-        const float feedback = std::clamp (p.delayFeedback, 0.0f, 0.7f);
-        lineL[(size_t) write] = flushTiny (feedback * tapR + left);
-        lineR[(size_t) write] = flushTiny (feedback * tapL + right);
+        // The feedback crosses sides: the left line hears the right tap and the other way.
+        const StereoLanes crossed = __builtin_shufflevector (tap, tap, 1, 0, 2, 3);
+        const StereoLanes fed = flushTiny (feedback * crossed + StereoLanes { left, right, left, right });
+        frames[(size_t) write * 2] = fed[0];
+        frames[(size_t) write * 2 + 1] = fed[1];
 
-        left += tapL * amount;
-        right += tapR * amount;
+        left += tap[0] * amount;
+        right += tap[1] * amount;
         write = write + 1 == length ? 0 : write + 1;
     }
 
-private:
+    EchoTaps tapsFor (int sync, int divisionIndex, float ms, double tempo) const noexcept
+    {
+        double wanted;
+        if (sync != 0)
+        {
+            const int division = std::clamp (divisionIndex, 0, 5);
+            wanted = 60.0 * sr / tempo * divisionBeats[division];
+        }
+        else
+        {
+            wanted = (double) ms * sr / 1000.0;
+        }
+        if (! (wanted >= 1.0)) // also catches a tempo that is not a number
+            wanted = 1.0;
+        wanted = std::min (wanted, maxSeconds * sr);
+        const int d = wholeSamples (wanted);
+        return { d, std::min (d + rightExtra, length - 1) };
+    }
+
     int wrap (int index) const noexcept { return index >= length ? index - length : index; }
 
     double sr = 48000.0;
     int length = 0;
     int rightExtra = 0;
     int write = 0;
-    float stateL = 0.0f, stateR = 0.0f;
-    std::vector<float> lineL, lineR;
-    // The settings the current taps were formed from.
+    StereoLanes state {};
+    std::vector<float> frames; // left and right side by side
+    float damp = 0.0f, keep = 1.0f, feedback = 0.38f;
+    // The settings the current taps were formed from (until the first call, the defaults).
     EchoTaps currentTaps;
-    int tapsSync = -1, tapsDivision = 0;
-    float tapsMs = 0.0f;
-    double tapsTempo = 0.0;
+    int tapsSync = Params().delaySync, tapsDivision = Params().delayDivision;
+    float tapsMs = Params().delayMs;
+    double tapsTempo = 145.0;
 };
 } // namespace kv

@@ -6,6 +6,10 @@
 #include "engine/Tanh.h"
 
 #include <cmath>
+#include <type_traits>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi" // inlined: no vector crosses a call
 
 namespace kv
 {
@@ -19,32 +23,49 @@ inline int wholeSamples (double samples) noexcept
 }
 
 // Recirculating states decay geometrically; below this they are inaudible and are
-// set to zero so a silent tail never reaches the slow denormal range.
-inline float flushTiny (float x) noexcept
+// set to zero so a silent tail never reaches the slow denormal range. Runs on a float or
+// on a vector of floats, lane by lane alike.
+template <typename F> KV_LANE_INLINE F flushTiny (F x) noexcept
 {
-    return std::abs (x) < 1.0e-20f ? 0.0f : x;
+    if constexpr (std::is_floating_point_v<F>)
+        return std::abs (x) < 1.0e-20f ? 0.0f : x;
+    else
+        return (x < 1.0e-20f) & (x > -1.0e-20f) ? F {} : x;
+}
+
+// Left and right side by side in the low lanes of one SSE register; the upper two lanes
+// ride along unused (or carry a second pair, where an effect has four lines).
+using StereoLanes = lanes::Lanes<4>::Floats;
+
+// The smallest power of two that holds `samples`, for rings read through a mask.
+inline int ringSize (int samples) noexcept
+{
+    int size = 1;
+    while (size < samples)
+        size *= 2;
+    return size;
 }
 
 // A sweep phase in turns, stepped by `rate` Hz each sample. The step is divided out only
-// when the rate moves, and the phase wraps by whole turns only when it leaves 0..1, as
-// subtracting its whole part each sample would.
+// when the rate or the sample rate moves, and the phase wraps by whole turns only when it
+// leaves 0..1, as subtracting its whole part each sample would.
 class Sweep
 {
 public:
     void prepare (double sampleRate) noexcept
     {
         sr = sampleRate;
-        stepRate = 0.0f;
-        step = 0.0;
+        step = (double) rate / sr;
     }
 
-    double advance (float rate) noexcept
+    void setRate (float hz) noexcept
     {
-        if (rate != stepRate)
-        {
-            stepRate = rate;
-            step = (double) rate / sr;
-        }
+        rate = hz;
+        step = (double) rate / sr;
+    }
+
+    double advance() noexcept
+    {
         phase += step;
         if (! (phase >= 0.0 && phase < 1.0))
             phase -= std::floor (phase);
@@ -57,22 +78,36 @@ public:
 
 private:
     double sr = 48000.0;
-    float stepRate = 0.0f;
+    float rate = 0.0f;
     double step = 0.0;
 };
 
-// Reads a circular line at a fractional position behind the write index.
-inline float readLinear (const float* line, int length, int writeIndex, double delaySamples) noexcept
+// Two sweeps side by side in double precision (the chorus taps, the phaser channels).
+using StereoDoubles = double __attribute__ ((vector_size (2 * sizeof (double))));
+using StereoInts = int __attribute__ ((vector_size (2 * sizeof (int))));
+
+// fast::sinTurns on both lanes at once, for |t| < 2^31 turns (the whole part fits an int):
+// the same operations in the same order, so each lane matches the scalar bit for bit.
+KV_LANE_INLINE StereoDoubles sinTurns (StereoDoubles t) noexcept
 {
-    double position = (double) writeIndex - delaySamples;
-    while (position < 0.0)
-        position += (double) length;
-    const double whole = std::floor (position);
-    const float frac = (float) (position - whole);
-    int i0 = (int) whole;
-    while (i0 >= length)
-        i0 -= length;
-    const int i1 = i0 + 1 == length ? 0 : i0 + 1;
-    return line[i0] + (line[i1] - line[i0]) * frac;
+    StereoDoubles r = t - __builtin_convertvector(__builtin_convertvector(t, StereoInts), StereoDoubles);
+    r = r > 0.5 ? r - 1.0 : (r < -0.5 ? r + 1.0 : r);
+    r = r > 0.25 ? 0.5 - r : (r < -0.25 ? -0.5 - r : r); // sin(pi - x) = sin x
+    const StereoDoubles x = 6.283185307179586 * r;
+    const StereoDoubles x2 = x * x;
+    StereoDoubles p = StereoDoubles {} - 1.0 / 51090942171709440000.0; // -1/21!
+    p = p * x2 + 1.0 / 121645100408832000.0;
+    p = p * x2 - 1.0 / 355687428096000.0;
+    p = p * x2 + 1.0 / 1307674368000.0;
+    p = p * x2 - 1.0 / 6227020800.0;
+    p = p * x2 + 1.0 / 39916800.0;
+    p = p * x2 - 1.0 / 362880.0;
+    p = p * x2 + 1.0 / 5040.0;
+    p = p * x2 - 1.0 / 120.0;
+    p = p * x2 + 1.0 / 6.0;
+    return x - x * x2 * p;
 }
+
 } // namespace kv
+
+#pragma GCC diagnostic pop

@@ -24,8 +24,21 @@ void Effects::reset() noexcept
     output.reset();
 }
 
-void Effects::process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo,
-                       float gainSmooth, float& widthSmooth, float widthCoeff) noexcept
+void Effects::setParams (const Params& p, double tempo) noexcept
+{
+    chorus.setParams (p);
+    echo.setParams (p, tempo);
+    cave.setParams (p);
+    diffuse.setParams (p);
+    phaser.setParams (p);
+    output.setParams (p);
+    roomMode = p.roomMode;
+}
+
+// Built for AVX2 and for the baseline, chosen when the library loads: the same arithmetic
+// (no fused multiply-adds in either), with single-instruction selects and rounding on AVX2.
+KV_LANE_CLONES void Effects::process (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
+                                      float widthCoeff) noexcept
 {
     // A sample that is not a number would live on in every line; let it go as silence.
     if (! std::isfinite (left))
@@ -34,25 +47,25 @@ void Effects::process (float& left, float& right, const Params& p, const ModFram
         right = 0.0f;
 
     if (chorus.ready())
-        chorus.process (left, right, p, frame.chorusEff);
+        chorus.process (left, right, frame.chorusEff);
 
     if (echo.ready())
     {
-        echo.process (left, right, p, tempo, frame.delayEff);
+        echo.process (left, right, frame.delayEff);
 
-        cave.process (left, right, p);
-        if (p.roomMode == 0)
+        cave.process (left, right);
+        if (roomMode == 0)
         {
             left += cave.outA * frame.spaceEff;
             right += cave.outB * frame.spaceEff;
         }
         else
         {
-            diffuse.process (left, right, p, frame.spaceEff);
+            diffuse.process (left, right, frame.spaceEff);
         }
     }
 
-    phaser.process (left, right, p);
-    output.process (left, right, p, gainSmooth, widthSmooth, widthCoeff);
+    phaser.process (left, right);
+    output.process (left, right, gainSmooth, widthSmooth, widthCoeff);
 }
 } // namespace kv

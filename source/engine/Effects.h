@@ -11,9 +11,9 @@
 #include "engine/Echo.h"
 #include "engine/ModFrame.h"
 #include "engine/OutputStage.h"
-#include "shell/Params.h"
 #include "engine/Phaser.h"
 #include "engine/Room.h"
+#include "shell/Params.h"
 
 namespace kv
 {
@@ -23,10 +23,14 @@ public:
     void prepare (double sampleRate);
     void reset() noexcept;
 
+    // Takes what the chain runs with from the parameters and the host tempo: call before
+    // the first `process` and whenever either moves (the engine does so with its other
+    // values formed from them). Cheap where nothing moved.
+    void setParams (const Params& p, double tempo) noexcept;
+
     // Runs the chain in place on one stereo sample. `gainSmooth` is the smoothed output
     // gain; `widthSmooth` is moved toward `stereoWidth` by `widthCoeff` at the width stage.
-    void process (float& left, float& right, const Params& p, const ModFrame& frame, double tempo,
-                  float gainSmooth, float& widthSmooth, float widthCoeff) noexcept;
+    void process (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth, float widthCoeff) noexcept;
 
     Chorus chorus;
     Echo echo;
@@ -34,5 +38,8 @@ public:
     DiffuseNetwork diffuse;
     Phaser phaser;
     OutputStage output;
+
+private:
+    int roomMode = 0;
 };
 } // namespace kv

@@ -209,7 +209,7 @@ void Engine::render (float& left, float& right)
     float sumL = 0.0f, sumR = 0.0f;
     renderVoices (frame, sumL, sumR);
 
-    effects.process (sumL, sumR, params, frame, tempo, gainSmooth, widthSmooth, smoothFast);
+    effects.process (sumL, sumR, frame, gainSmooth, widthSmooth, smoothFast);
     left += sumL;
     right += sumR;
     ++sampleCounter;

@@ -82,6 +82,7 @@ void Engine::formFromParams() noexcept
         formModulationRates();
     beatsPerSample = tempo / (60.0 * sampleRate);
     formVoiceFrameSettings (voiceFrame, params, sampleRate);
+    effects.setParams (params, tempo);
 }
 
 void Engine::advanceModulation (ModFrame& frame) noexcept

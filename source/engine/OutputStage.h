@@ -20,87 +20,83 @@ public:
     {
         sr = sampleRate;
         dcCoeff = (float) std::exp (-twoPi * 10.0 / sr);
+        formCuts(); // the rate has moved
         reset();
     }
 
-    void reset() noexcept
+    void reset() noexcept { lowState = highState = dcInput = dcOutput = StereoLanes {}; }
+
+    // The cuts engage away from their defaults; their coefficients are formed when they move.
+    void setParams (const Params& p) noexcept
     {
-        lowState[0] = lowState[1] = highState[0] = highState[1] = 0.0f;
-        dcInput[0] = dcInput[1] = dcOutput[0] = dcOutput[1] = 0.0f;
-        lowCutHz = highCutHz = -1.0f; // forces the coefficients to be formed again
+        lowCut = p.fxLowCut > 20.0f;
+        highCut = p.fxHighCut < 20000.0f;
+        if (p.fxLowCut != lowCutHz || p.fxHighCut != highCutHz)
+        {
+            lowCutHz = p.fxLowCut;
+            highCutHz = p.fxHighCut;
+            formCuts();
+        }
+        widthTarget = p.stereoWidth;
     }
 
     float dcBlockerCoefficient() const noexcept { return dcCoeff; }
 
     // `widthSmooth` follows `stereoWidth` here with the 10 ms coefficient. Inlined into the
-    // chain, with the two channels in locals rather than behind the caller's references.
-    __attribute__ ((always_inline)) void process (float& left, float& right, const Params& p, float gainSmooth, float& widthSmooth,
+    // chain; left and right side by side in lanes 0 and 1 (the upper pair is a copy).
+    __attribute__ ((always_inline)) void process (float& left, float& right, float gainSmooth, float& widthSmooth,
                                                   float widthCoeff) noexcept
     {
-        const bool lowCut = p.fxLowCut > 20.0f;
-        const bool highCut = p.fxHighCut < 20000.0f;
-        if (lowCut && p.fxLowCut != lowCutHz)
-        {
-            lowCutHz = p.fxLowCut;
-            lowCoeff = onePoleCoefficient (lowCutHz);
-        }
-        if (highCut && p.fxHighCut != highCutHz)
-        {
-            highCutHz = p.fxHighCut;
-            highCoeff = onePoleCoefficient (highCutHz);
-        }
-        float l = left, r = right;
+        StereoLanes x { left, right, left, right };
         if (lowCut)
-        {
-            l = l - onePole (lowState[0], l, lowCoeff);
-            r = r - onePole (lowState[1], r, lowCoeff);
-        }
+            x = x - onePole (lowState, x, lowCoeff);
         if (highCut)
-        {
-            l = onePole (highState[0], l, highCoeff);
-            r = onePole (highState[1], r, highCoeff);
-        }
+            x = onePole (highState, x, highCoeff);
 
-        const auto shaped = tanhLanes (lanes::Lanes<4>::Floats { l * gainSmooth * gainDrive, r * gainSmooth * gainDrive, 0.0f, 0.0f });
-        l = shaped[0];
-        r = shaped[1];
+        x = tanhLanes (x * gainSmooth * gainDrive);
 
-        widthSmooth += (p.stereoWidth - widthSmooth) * widthCoeff;
+        widthSmooth += (widthTarget - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
         {
-            const float mid = (l + r) / 2.0f;
-            const float side = (l - r) / 2.0f * widthSmooth;
-            l = mid + side;
-            r = mid - side;
+            // Mid plus side on the left, mid minus side on the right: the swapped pair gives
+            // the right lane the same mid and the side negated.
+            const StereoLanes swapped = __builtin_shufflevector (x, x, 1, 0, 3, 2);
+            const StereoLanes mid = (x + swapped) / 2.0f;
+            x = mid + (x - swapped) / 2.0f * widthSmooth;
         }
 
-        left = blockDc (0, l);
-        right = blockDc (1, r);
+        // The DC blocker, then the clamp to full scale.
+        const StereoLanes y = x - dcInput + dcCoeff * dcOutput;
+        dcInput = x;
+        dcOutput = flushTiny (y);
+        const StereoLanes out = y < -1.0f ? StereoLanes {} - 1.0f : (y > 1.0f ? StereoLanes {} + 1.0f : y);
+        left = out[0];
+        right = out[1];
     }
 
 private:
     // A one-pole low pass: moves `state` toward x and returns it.
-    static float onePole (float& state, float x, float coeff) noexcept
+    KV_LANE_INLINE static StereoLanes onePole (StereoLanes& state, StereoLanes x, float coeff) noexcept
     {
         state = flushTiny (state + (x - state) * coeff);
         return state;
     }
 
-    float blockDc (int c, float x) noexcept
-    {
-        const float y = x - dcInput[c] + dcCoeff * dcOutput[c];
-        dcInput[c] = x;
-        dcOutput[c] = flushTiny (y);
-        return std::clamp (y, -1.0f, 1.0f);
-    }
-
     float onePoleCoefficient (float hz) const noexcept { return (float) (1.0 - std::exp (-twoPi * (double) hz / sr)); }
+
+    void formCuts() noexcept
+    {
+        lowCoeff = onePoleCoefficient (lowCutHz);
+        highCoeff = onePoleCoefficient (highCutHz);
+    }
 
     double sr = 48000.0;
     float dcCoeff = 0.99869185f; // 10 Hz at 48 kHz until `prepare` sets the real rate
     float lowCoeff = 0.0f, highCoeff = 0.0f;
-    float lowCutHz = -1.0f, highCutHz = -1.0f;
-    float lowState[2] {}, highState[2] {};
-    float dcInput[2] {}, dcOutput[2] {};
+    bool lowCut = false, highCut = false;
+    float lowCutHz = Params().fxLowCut, highCutHz = Params().fxHighCut;
+    float widthTarget = 1.0f;
+    StereoLanes lowState {}, highState {};
+    StereoLanes dcInput {}, dcOutput {};
 };
 } // namespace kv

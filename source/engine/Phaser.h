@@ -26,33 +26,39 @@ public:
     {
         sweep.phase = 0.0;
         tick = 0;
-        for (auto& channel : states)
-            for (auto& s : channel)
-                s = 0.0f;
+        for (auto& stage : states)
+            stage = StereoLanes {};
     }
 
     double sweepPhase() const noexcept { return sweep.phase; }
 
-    void process (float& left, float& right, const Params& p) noexcept
+    void setParams (const Params& p) noexcept
     {
-        const double phase = sweep.advance (p.phaserRate);
+        sweep.setRate (p.phaserRate);
+        mix = std::clamp (p.phaserMix, 0.0f, 0.7f);
+        depth = std::clamp ((double) p.phaserDepth, 0.0, 1.0);
+    }
 
-        const float mix = std::clamp (p.phaserMix, 0.0f, 0.7f);
+    __attribute__ ((always_inline)) void process (float& left, float& right) noexcept
+    {
+        const double phase = sweep.advance();
         if (mix <= 0.0f)
         {
             tick = 0;
             return;
         }
-        mixIn (left, right, p, phase, mix);
+        mixIn (left, right, phase);
     }
 
 private:
     static constexpr int interval = 16;
 
-    // Out of line: a phaser that is not mixed in costs its caller no registers.
-    __attribute__ ((noinline)) void mixIn (float& left, float& right, const Params& p, double phase, float mix) noexcept
+    using StereoFloats = float __attribute__ ((vector_size (2 * sizeof (float))));
+
+    // Both channels side by side, lane 0 left and lane 1 right. Out of line: a phaser that
+    // is not mixed in costs its caller no registers.
+    KV_LANE_CLONES __attribute__ ((noinline)) void mixIn (float& left, float& right, double phase) noexcept
     {
-        const double depth = std::clamp ((double) p.phaserDepth, 0.0, 1.0);
         // The all-pass coefficients follow a slow sweep: formed exactly every sixteen
         // samples, here, eight and sixteen samples on, and drawn as the parabola through
         // the three between.
@@ -63,49 +69,50 @@ private:
             const int span = interval - tick;
             coeffSpan = 1.0 / (double) span;
             const double step = sweep.stepPerSample();
-            for (int c = 0; c < 2; ++c)
-            {
-                const double at = phase + (c == 0 ? 0.0 : 0.15);
-                const double now = coefficient (at, depth);
-                const double middle = coefficient (at + 0.5 * (double) span * step, depth);
-                const double end = coefficient (at + (double) span * step, depth);
-                coeffNow[c] = now;
-                coeffSlope[c] = 4.0 * middle - 3.0 * now - end;
-                coeffBend[c] = 2.0 * now - 4.0 * middle + 2.0 * end;
-            }
+            const StereoDoubles at { phase, phase + 0.15 }; // the right channel's sweep runs ahead
+            const StereoDoubles now = coefficients (at);
+            const StereoDoubles middle = coefficients (at + 0.5 * (double) span * step);
+            const StereoDoubles end = coefficients (at + (double) span * step);
+            coeffNow = now;
+            coeffSlope = 4.0 * middle - 3.0 * now - end;
+            coeffBend = 2.0 * now - 4.0 * middle + 2.0 * end;
         }
         const double u = (double) (tick - coeffStart) * coeffSpan;
-        left = processChannel (left, states[0], (float) (coeffNow[0] + u * (coeffSlope[0] + u * coeffBend[0])), mix);
-        right = processChannel (right, states[1], (float) (coeffNow[1] + u * (coeffSlope[1] + u * coeffBend[1])), mix);
-        tick = tick + 1 == interval ? 0 : tick + 1;
-    }
-
-    double coefficient (double turn, double depth) const noexcept
-    {
-        const double fc = 300.0 + depth * (450.0 + 400.0 * fast::sinTurns (turn));
-        const double t = fast::tanTurns (0.5 * fc / sr); // tan(pi fc / sr)
-        return (t - 1.0) / (t + 1.0);
-    }
-
-    float processChannel (float x, float (&s)[numStages], float a, float mix) const noexcept
-    {
-        float y = x;
-        for (auto& state : s)
+        const auto coeff = __builtin_convertvector(coeffNow + u * (coeffSlope + u * coeffBend), StereoFloats);
+        const StereoLanes a { coeff[0], coeff[1], 0.0f, 0.0f };
+        const StereoLanes x { left, right, 0.0f, 0.0f };
+        StereoLanes y = x;
+#pragma GCC unroll 4
+        for (auto& state : states)
         {
-            const float in = y;
+            const StereoLanes in = y;
             y = a * in + state;
             state = flushTiny (in - a * y);
         }
-        return (1.0f - mix) * x + mix * y;
+        const StereoLanes out = (1.0f - mix) * x + mix * y;
+        left = out[0];
+        right = out[1];
+        tick = tick + 1 == interval ? 0 : tick + 1;
+    }
+
+    // The all-pass coefficient for a sweep position in turns, for both channels at once.
+    __attribute__ ((always_inline)) StereoDoubles coefficients (StereoDoubles turn) const noexcept
+    {
+        const StereoDoubles fc = 300.0 + depth * (450.0 + 400.0 * sinTurns (turn));
+        const StereoDoubles half = 0.5 * fc / sr; // tan(pi fc / sr) is tan(2 pi half)
+        const StereoDoubles t = sinTurns (half) / sinTurns (half + 0.25);
+        return (t - 1.0) / (t + 1.0);
     }
 
     double sr = 48000.0;
     Sweep sweep;
+    float mix = 0.0f;
+    double depth = 0.6;
     int tick = 0;
     int coeffStart = 0;
     double coeffSpan = 1.0;
     double coeffDepth = 0.0;
-    double coeffNow[2] {}, coeffSlope[2] {}, coeffBend[2] {};
-    float states[2][numStages] {};
+    StereoDoubles coeffNow {}, coeffSlope {}, coeffBend {};
+    StereoLanes states[numStages] {};
 };
 } // namespace kv

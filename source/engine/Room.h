@@ -13,68 +13,85 @@
 
 namespace kv
 {
+// What both networks take from the parameters: the damping of the line returns and the
+// decay of the feedback.
+struct RoomSettings
+{
+    float damp = 0.0f;
+    float keep = 1.0f; // 1 - damp: the share of the new sample the damping state takes in
+    float decay = 0.62f;
+
+    void set (const Params& p) noexcept
+    {
+        damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
+        keep = 1.0f - damp;
+        decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
+    }
+};
+
 class CaveNetwork
 {
 public:
+    // Both lines in one ring of left-right frames, a power of two long, read through a mask.
     void prepare (double sampleRate)
     {
         lengthA = wholeSamples (0.149 * sampleRate);
         lengthB = wholeSamples (0.173 * sampleRate);
-        lineA.assign ((size_t) lengthA, 0.0f);
-        lineB.assign ((size_t) lengthB, 0.0f);
+        const int frames = ringSize (std::max (lengthA, lengthB));
+        mask = frames - 1;
+        ring.assign ((size_t) frames * 2, 0.0f);
         resetState();
     }
 
     void reset() noexcept
     {
-        std::fill (lineA.begin(), lineA.end(), 0.0f);
-        std::fill (lineB.begin(), lineB.end(), 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
         resetState();
     }
 
-    // Everything but the lines, which `prepare` has just zeroed.
+    // Everything but the ring, which `prepare` has just zeroed.
     void resetState() noexcept
     {
-        indexA = indexB = 0;
-        stateA = stateB = 0.0f;
+        write = 0;
+        state = StereoLanes {};
         outA = outB = 0.0f;
     }
 
     int lengthOfA() const noexcept { return lengthA; }
     int lengthOfB() const noexcept { return lengthB; }
 
-    // Runs one sample; the returns are in `outA` (left) and `outB` (right). Inlined into
-    // the chain, which runs it every sample.
-    __attribute__ ((always_inline)) void process (float left, float right, const Params& p) noexcept
-    {
-        float a = lineA[(size_t) indexA];
-        float b = lineB[(size_t) indexB];
-        const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
-        stateA = flushTiny (stateA + (a - stateA) * (1.0f - damp));
-        stateB = flushTiny (stateB + (b - stateB) * (1.0f - damp));
-        if (damp != 0.0f)
-        {
-            a = stateA;
-            b = stateB;
-        }
+    void setParams (const Params& p) noexcept { settings.set (p); }
 
-        const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-        const auto fed = tanhLanes (lanes::Lanes<4>::Floats { decay * b + left, decay * a + right, 0.0f, 0.0f });
-        lineA[(size_t) indexA] = flushTiny (fed[0]);
-        lineB[(size_t) indexB] = flushTiny (fed[1]);
-        indexA = indexA + 1 == lengthA ? 0 : indexA + 1;
-        indexB = indexB + 1 == lengthB ? 0 : indexB + 1;
-        outA = a;
-        outB = b;
+    // Runs one sample; the returns are in `outA` (left) and `outB` (right). Inlined into
+    // the chain, which runs it every sample. Line A in lane 0, line B in lane 1.
+    __attribute__ ((always_inline)) void process (float left, float right) noexcept
+    {
+        const float a = ring[(size_t) ((write - lengthA) & mask) * 2];
+        const float b = ring[(size_t) ((write - lengthB) & mask) * 2 + 1];
+        StereoLanes read { a, b, a, b }; // the upper pair is a copy that rides along unused
+        state = flushTiny (state + (read - state) * settings.keep);
+        if (settings.damp != 0.0f)
+            read = state;
+
+        // Each line is fed from the other one's return.
+        const StereoLanes crossed = __builtin_shufflevector (read, read, 1, 0, 2, 3);
+        const StereoLanes fed = flushTiny (tanhLanes (settings.decay * crossed + StereoLanes { left, right, left, right }));
+        ring[(size_t) write * 2] = fed[0];
+        ring[(size_t) write * 2 + 1] = fed[1];
+        write = (write + 1) & mask;
+        outA = read[0];
+        outB = read[1];
     }
 
     float outA = 0.0f, outB = 0.0f;
 
 private:
+    RoomSettings settings;
     int lengthA = 0, lengthB = 0;
-    int indexA = 0, indexB = 0;
-    float stateA = 0.0f, stateB = 0.0f;
-    std::vector<float> lineA, lineB;
+    int mask = 0;
+    int write = 0;
+    StereoLanes state {};
+    std::vector<float> ring;
 };
 
 class DiffuseNetwork
@@ -83,96 +100,99 @@ public:
     static constexpr int numLines = 4;
     static constexpr double lineSeconds[numLines] = { 0.039, 0.052, 0.065, 0.078 };
 
+    // The four lines run side by side as the lanes of one vector: one ring of four-sample
+    // frames, a power of two long, with one write index; tap k reads lane k.
     void prepare (double sampleRate)
     {
         sr = sampleRate;
-        for (int k = 0; k < numLines; ++k)
-        {
-            // Room size 2 doubles every tap, so each line holds twice its base time.
+        for (int k = 0; k < numLines; ++k) // room size 2 doubles every tap: twice the base time
             lengths[(size_t) k] = wholeSamples (2.0 * lineSeconds[k] * sr) + 4;
-            lines[(size_t) k].assign ((size_t) lengths[(size_t) k], 0.0f);
-        }
+        const int frames = ringSize (lengths[numLines - 1]);
+        mask = frames - 1;
+        ring.assign ((size_t) frames * numLines, 0.0f);
         resetState();
     }
 
     void reset() noexcept
     {
-        for (auto& line : lines)
-            std::fill (line.begin(), line.end(), 0.0f);
+        std::fill (ring.begin(), ring.end(), 0.0f);
         resetState();
     }
 
-    // Everything but the lines, which `prepare` has just zeroed.
+    // Everything but the ring, which `prepare` has just zeroed.
     void resetState() noexcept
     {
-        writes.fill (0);
-        states.fill (0.0f);
-        tapsSize = -1.0; // forces the taps to be placed again
+        write = 0;
+        states = Lines {};
+        placeTaps(); // the rate may have moved
     }
 
+    // How far back line k reaches, in samples.
     int lineLength (int k) const noexcept { return lengths[(size_t) k]; }
 
-    // Adds the diffuse return to the running sample.
-    void process (float& left, float& right, const Params& p, float amount) noexcept
+    void setParams (const Params& p) noexcept
     {
+        settings.set (p);
         const double size = std::clamp ((double) p.roomSize, 0.25, 2.0);
-        const float damp = std::clamp (p.roomDamp, 0.0f, 0.95f);
-        const float decay = std::clamp (p.roomDecay, 0.1f, 0.9f);
-
         if (size != tapsSize)
-            placeTaps (size);
+        {
+            tapsSize = size;
+            placeTaps();
+        }
+    }
 
-        float t[numLines];
+    // Adds the diffuse return to the running sample. Inlined into the chain, which is
+    // built for each instruction set.
+    __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
+    {
+
+        Lines a, b;
         for (int k = 0; k < numLines; ++k)
         {
-            const auto kk = (size_t) k;
-            const float* line = lines[kk].data();
-            int i0 = writes[kk] - tapsBehind[kk];
-            i0 = i0 < 0 ? i0 + lengths[kk] : i0;
-            const int i1 = i0 + 1 == lengths[kk] ? 0 : i0 + 1;
-            const float raw = line[i0] + (line[i1] - line[i0]) * tapsFraction[kk];
-            states[kk] = flushTiny (states[kk] + (raw - states[kk]) * (1.0f - damp));
-            t[k] = states[kk];
+            const int i0 = (write - tapsBehind[(size_t) k]) & mask;
+            a[k] = ring[(size_t) (i0 * numLines + k)];
+            b[k] = ring[(size_t) (((i0 + 1) & mask) * numLines + k)];
         }
+        const Lines raw = a + (b - a) * tapsFraction;
+        states = flushTiny (states + (raw - states) * settings.keep);
+        const Lines t = states;
 
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
-        lanes::Lanes<numLines>::Floats fed;
-        for (int k = 0; k < numLines; ++k)
-            fed[k] = 0.5f * ((k % 2 == 0) ? left : right) + (m - t[k]) * decay;
-        fed = tanhLanes (fed); // the four lines saturate side by side
-        for (int k = 0; k < numLines; ++k)
-        {
-            const auto kk = (size_t) k;
-            lines[kk][(size_t) writes[kk]] = flushTiny (fed[k]);
-            writes[kk] = writes[kk] + 1 == lengths[kk] ? 0 : writes[kk] + 1;
-        }
+        const float halfLeft = 0.5f * left, halfRight = 0.5f * right;
+        const Lines fed = tanhLanes (Lines { halfLeft, halfRight, halfLeft, halfRight } + (m - t) * settings.decay);
+        const Lines stored = flushTiny (fed);
+        __builtin_memcpy (&ring[(size_t) (write * numLines)], &stored, sizeof (stored));
+        write = (write + 1) & mask;
 
         left += (t[0] + t[2]) * amount * 0.7f;
         right += (t[1] + t[3]) * amount * 0.7f;
     }
 
 private:
+    using Lines = lanes::Lanes<numLines>::Floats;
+
     // The taps stand still while the room size does: a tap d samples behind the write
     // reads ceil(d) behind and interpolates by the fraction of -d, the same for every
     // sample (whole write indices keep that subtraction exact), as a per-sample read would.
-    void placeTaps (double size) noexcept
+    void placeTaps() noexcept
     {
-        tapsSize = size;
         for (int k = 0; k < numLines; ++k)
         {
-            const double behind = -std::floor (-(lineSeconds[k] * sr * size));
+            const double behind = -std::floor (-(lineSeconds[k] * sr * tapsSize));
             tapsBehind[(size_t) k] = (int) behind;
-            tapsFraction[(size_t) k] = (float) (behind - lineSeconds[k] * sr * size);
+            tapsFraction[k] = (float) (behind - lineSeconds[k] * sr * tapsSize);
         }
     }
 
+    RoomSettings settings;
     double sr = 48000.0;
-    double tapsSize = -1.0;
+    double tapsSize = 1.0;
     std::array<int, numLines> tapsBehind {};
-    std::array<float, numLines> tapsFraction {};
+    Lines tapsFraction {};
     std::array<int, numLines> lengths {};
-    std::array<int, numLines> writes {};
-    std::array<float, numLines> states {};
-    std::array<std::vector<float>, numLines> lines;
+    int mask = 0;
+    int write = 0;
+    Lines states {};
+    std::vector<float> ring;
 };
 } // namespace kv

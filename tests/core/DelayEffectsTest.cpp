@@ -26,11 +26,12 @@ TEST (Chorus, DepthZeroGivesFixedFourteenAndSeventeenMillisecondTaps)
     EXPECT_EQ (chorus.lineLength(), 2404);
     kv::Params p;
     p.chorusDepth = 0.0f;
+    chorus.setParams (p);
     std::vector<float> wetL, wetR;
     for (int n = 0; n < 1000; ++n)
     {
         float l = n == 0 ? 1.0f : 0.0f, r = l;
-        chorus.process (l, r, p, 1.0f);
+        chorus.process (l, r, 1.0f);
         wetL.push_back (n == 0 ? l - 1.0f : l);
         wetR.push_back (n == 0 ? r - 1.0f : r);
     }
@@ -47,11 +48,12 @@ TEST (Chorus, SweepStaysInsideTheLineAtFullDepth)
     kv::Params p;
     p.chorusDepth = 2.0f;
     p.chorusRate = 5.0f;
+    chorus.setParams (p);
     float peak = 0.0f;
     for (int n = 0; n < 30000; ++n)
     {
         float l = (float) std::sin (0.01 * n), r = -l;
-        chorus.process (l, r, p, 0.7f);
+        chorus.process (l, r, 0.7f);
         peak = std::max ({ peak, std::abs (l), std::abs (r) });
     }
     EXPECT_LE (peak, 1.7f + 1.0e-4f);
@@ -67,10 +69,11 @@ TEST (Room, CaveLinesCrossFeedWithFixedLengths)
     kv::Params p;
     p.roomDecay = 0.5f;
     p.roomDamp = 0.0f;
+    cave.setParams (p);
     std::vector<float> a, b;
     for (int n = 0; n < 20000; ++n)
     {
-        cave.process (n == 0 ? 1.0f : 0.0f, 0.0f, p);
+        cave.process (n == 0 ? 1.0f : 0.0f, 0.0f);
         a.push_back (cave.outA);
         b.push_back (cave.outB);
     }
@@ -89,11 +92,12 @@ TEST (Room, DiffuseTapsScaleWithRoomSize)
         kv::Params p;
         p.roomSize = size;
         p.roomDamp = 0.0f;
+        diffuse.setParams (p);
         std::vector<float> left, right;
         for (int n = 0; n < 20000; ++n)
         {
             float l = n == 0 ? 1.0f : 0.0f, r = 0.0f;
-            diffuse.process (l, r, p, 1.0f);
+            diffuse.process (l, r, 1.0f);
             left.push_back (n == 0 ? l - 1.0f : l);
             right.push_back (r);
         }
@@ -115,10 +119,11 @@ TEST (Phaser, MixZeroPassesButKeepsTheSweepTurning)
     kv::Params p;
     p.phaserMix = 0.0f;
     p.phaserRate = 0.5f;
+    phaser.setParams (p);
     for (int n = 0; n < 24000; ++n)
     {
         float l = 0.3f, r = -0.2f;
-        phaser.process (l, r, p);
+        phaser.process (l, r);
         ASSERT_EQ (l, 0.3f);
         ASSERT_EQ (r, -0.2f);
     }
@@ -138,11 +143,12 @@ TEST (Phaser, NotchSitsWhereTheSectionsReachHalfACycle)
         kv::Params p;
         p.phaserMix = 0.5f;
         p.phaserDepth = 0.0f;
+        phaser.setParams (p);
         float peak = 0.0f;
         for (int n = 0; n < 96000; ++n)
         {
             float l = (float) std::sin (2.0 * 3.141592653589793 * hz * n / sr), r = l;
-            phaser.process (l, r, p);
+            phaser.process (l, r);
             if (n > 48000)
                 peak = std::max (peak, std::abs (l));
         }

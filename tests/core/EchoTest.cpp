@@ -27,10 +27,11 @@ struct Run
 Run impulse (kv::Echo& echo, const kv::Params& p, double tempo, int samples)
 {
     Run run;
+    echo.setParams (p, tempo);
     for (int n = 0; n < samples; ++n)
     {
         float l = n == 0 ? 1.0f : 0.0f, r = 0.0f;
-        echo.process (l, r, p, tempo, 1.0f);
+        echo.process (l, r, 1.0f);
         run.left.push_back (l);
         run.right.push_back (r);
     }
@@ -129,7 +130,8 @@ TEST (Echo, TempoJumpsStayWithinTheSignal)
         p.delayDivision = (n / 9000) % 6;
         float l = amplitude * (float) std::sin (0.05 * n), r = amplitude * (float) std::cos (0.031 * n);
         const float dryL = l, dryR = r;
-        echo.process (l, r, p, tempo, 1.0f);
+        echo.setParams (p, tempo); // the division and the tempo jump between samples
+        echo.process (l, r, 1.0f);
         ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
         peak = std::max ({ peak, std::abs (l - dryL), std::abs (r - dryR) });
     }

@@ -62,6 +62,8 @@ TEST (EffectsChain, NeutralSettingsLeaveOnlyTheOutputStage)
     stage.prepare (sr);
     kv::Params p;
     p.delay = p.space = p.chorus = 0.0f;
+    chain.setParams (p, 145.0);
+    stage.setParams (p);
     const kv::ModFrame dry;
     float widthA = 1.0f, widthB = 1.0f;
     Noise noise;
@@ -69,8 +71,8 @@ TEST (EffectsChain, NeutralSettingsLeaveOnlyTheOutputStage)
     {
         float l = 0.5f * noise.next(), r = 0.5f * noise.next();
         float refL = l, refR = r;
-        chain.process (l, r, p, dry, 145.0, 0.65f, widthA, 0.002f);
-        stage.process (refL, refR, p, 0.65f, widthB, 0.002f);
+        chain.process (l, r, dry, 0.65f, widthA, 0.002f);
+        stage.process (refL, refR, 0.65f, widthB, 0.002f);
         ASSERT_EQ (l, refL) << n;
         ASSERT_EQ (r, refR) << n;
     }
@@ -79,12 +81,12 @@ TEST (EffectsChain, NeutralSettingsLeaveOnlyTheOutputStage)
 TEST (EffectsChain, BeforePrepareOnlyThePhaserAndOutputRun)
 {
     kv::Effects chain;
-    kv::Params p = everyEffectAtItsLimit (1);
+    chain.setParams (everyEffectAtItsLimit (1), 145.0);
     float width = 1.5f;
     for (int n = 0; n < 1000; ++n)
     {
         float l = n % 50 == 0 ? 1.0f : 0.0f, r = -l;
-        chain.process (l, r, p, fullWet(), 145.0, 0.65f, width, 0.002f);
+        chain.process (l, r, fullWet(), 0.65f, width, 0.002f);
         ASSERT_TRUE (std::isfinite (l) && std::isfinite (r));
         ASSERT_LE (std::abs (l), 1.0f);
     }
@@ -98,13 +100,13 @@ TEST (EffectsChain, MaximumFeedbackStaysBoundedAndDecays)
     {
         kv::Effects chain;
         chain.prepare (sr);
-        const auto p = everyEffectAtItsLimit (roomMode);
+        chain.setParams (everyEffectAtItsLimit (roomMode), 145.0);
         float width = 1.5f, peak = 0.0f;
         Noise noise;
         for (int n = 0; n < (int) sr * 60; ++n)
         {
             float l = 4.0f * noise.next(), r = 4.0f * noise.next();
-            chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+            chain.process (l, r, fullWet(), 1.0f, width, 0.002f);
             if (! std::isfinite (l) || ! std::isfinite (r))
                 FAIL() << "not finite at " << n;
             peak = std::max ({ peak, std::abs (l), std::abs (r) });
@@ -114,7 +116,7 @@ TEST (EffectsChain, MaximumFeedbackStaysBoundedAndDecays)
         for (int n = 0; n < (int) sr * 40; ++n)
         {
             float l = 0.0f, r = 0.0f;
-            chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+            chain.process (l, r, fullWet(), 1.0f, width, 0.002f);
             if (n >= (int) sr * 39)
                 tail = std::max ({ tail, std::abs (l), std::abs (r) });
         }
@@ -225,16 +227,47 @@ TEST (EffectsChain, NotANumberFromTheVoicesIsDropped)
 {
     kv::Effects chain;
     chain.prepare (sr);
-    const auto p = everyEffectAtItsLimit (0);
+    chain.setParams (everyEffectAtItsLimit (0), 145.0);
     float width = 1.5f;
     float l = std::nanf (""), r = INFINITY;
-    chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+    chain.process (l, r, fullWet(), 1.0f, width, 0.002f);
     for (int n = 0; n < 48000; ++n)
     {
         l = 0.1f;
         r = -0.1f;
-        chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+        chain.process (l, r, fullWet(), 1.0f, width, 0.002f);
         ASSERT_TRUE (std::isfinite (l) && std::isfinite (r)) << n;
+    }
+}
+
+// Settings taken before a `prepare` at another rate are formed again for that rate: the
+// echo taps, diffuse taps, sweep steps and cut coefficients all depend on it.
+TEST (EffectsChain, SettingsTakenBeforePrepareFollowTheNewRate)
+{
+    for (int roomMode : { 0, 1 })
+    {
+        auto p = everyEffectAtItsLimit (roomMode);
+        p.roomSize = 1.3f;
+        p.roomDamp = 0.2f;
+        p.delayDamp = 0.3f;
+        p.fxLowCut = 90.0f;
+        p.fxHighCut = 7000.0f;
+        kv::Effects early, late;
+        early.prepare (sr);
+        early.setParams (p, 131.0);
+        early.prepare (44100.0);
+        late.prepare (44100.0);
+        late.setParams (p, 131.0);
+        float widthA = 1.5f, widthB = 1.5f;
+        Noise noise;
+        for (int n = 0; n < 44100; ++n)
+        {
+            float la = 0.5f * noise.next(), ra = 0.5f * noise.next(), lb = la, rb = ra;
+            early.process (la, ra, fullWet(), 0.8f, widthA, 0.002f);
+            late.process (lb, rb, fullWet(), 0.8f, widthB, 0.002f);
+            ASSERT_EQ (la, lb) << "room mode " << roomMode << " at " << n;
+            ASSERT_EQ (ra, rb) << "room mode " << roomMode << " at " << n;
+        }
     }
 }
 
@@ -250,12 +283,16 @@ TEST (EffectsChain, CaveTailKeepsRunningUnderTheDiffuseRoom)
     diffuse.roomMode = 1;
     kv::ModFrame frame;
     frame.spaceEff = 0.65f;
+    caveAllAlong.setParams (cave, 145.0);
+    switched.setParams (diffuse, 145.0);
     float widthA = 1.0f, widthB = 1.0f, peakAfterSwitch = 0.0f;
     for (int n = 0; n < 9000; ++n)
     {
         float la = n == 0 ? 1.0f : 0.0f, ra = 0.0f, lb = la, rb = ra;
-        caveAllAlong.process (la, ra, cave, frame, 145.0, 0.65f, widthA, 0.002f);
-        switched.process (lb, rb, n < 4000 ? diffuse : cave, frame, 145.0, 0.65f, widthB, 0.002f);
+        if (n == 4000)
+            switched.setParams (cave, 145.0);
+        caveAllAlong.process (la, ra, frame, 0.65f, widthA, 0.002f);
+        switched.process (lb, rb, frame, 0.65f, widthB, 0.002f);
         ASSERT_EQ (switched.cave.outA, caveAllAlong.cave.outA) << n;
         ASSERT_EQ (switched.cave.outB, caveAllAlong.cave.outB) << n;
         if (n >= 7152)
@@ -274,18 +311,19 @@ TEST (EffectsChain, SilentTailsSettleToExactZero)
         auto p = everyEffectAtItsLimit (roomMode);
         p.fxLowCut = 100.0f;
         p.fxHighCut = 5000.0f;
+        chain.setParams (p, 145.0);
         float width = 1.5f;
         Noise noise;
         for (int n = 0; n < 8000 * 5; ++n)
         {
             float l = noise.next(), r = noise.next();
-            chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+            chain.process (l, r, fullWet(), 1.0f, width, 0.002f);
         }
         bool allZero = true;
         for (int n = 0; n < 8000 * 150; ++n)
         {
             float l = 0.0f, r = 0.0f;
-            chain.process (l, r, p, fullWet(), 145.0, 1.0f, width, 0.002f);
+            chain.process (l, r, fullWet(), 1.0f, width, 0.002f);
             if (n >= 8000 * 149)
                 allZero = allZero && l == 0.0f && r == 0.0f;
         }

@@ -15,13 +15,14 @@ float sineLevel (const kv::Params& p, double hz)
 {
     kv::OutputStage stage;
     stage.prepare (sr);
+    stage.setParams (p);
     float width = 1.0f;
     double sum = 0.0;
     const int samples = (int) sr * 2;
     for (int n = 0; n < samples; ++n)
     {
         float l = (float) std::sin (2.0 * pi * hz * n / sr), r = l;
-        stage.process (l, r, p, 0.01f, width, 0.002f);
+        stage.process (l, r, 0.01f, width, 0.002f);
         if (n >= samples / 2)
             sum += (double) l * l;
     }
@@ -62,13 +63,15 @@ TEST (OutputStage, WidthZeroIsMonoAndWidthOneIsUntouched)
         reference.prepare (sr);
         kv::Params p, plain;
         p.stereoWidth = width;
+        stage.setParams (p);
+        reference.setParams (plain);
         float smooth = width, unity = 1.0f;
         for (int n = 0; n < 2000; ++n)
         {
             float l = 0.4f * (float) std::sin (0.01 * n), r = 0.3f * (float) std::sin (0.023 * n + 1.0);
             float refL = l, refR = r;
-            stage.process (l, r, p, 0.65f, smooth, 0.002f);
-            reference.process (refL, refR, plain, 0.65f, unity, 0.002f);
+            stage.process (l, r, 0.65f, smooth, 0.002f);
+            reference.process (refL, refR, 0.65f, unity, 0.002f);
             const float mid = (refL + refR) / 2.0f, side = (refL - refR) / 2.0f;
             ASSERT_NEAR (l, mid + side * width, 1.0e-5f) << width << " at " << n;
             ASSERT_NEAR (r, mid - side * width, 1.0e-5f) << width << " at " << n;
@@ -86,12 +89,13 @@ TEST (OutputStage, WidthFollowsItsParameterInTenMilliseconds)
     stage.prepare (sr);
     kv::Params p;
     p.stereoWidth = 0.0f;
+    stage.setParams (p);
     float width = 1.0f;
     const float coeff = (float) (1.0 - std::exp (-1.0 / (0.010 * sr)));
     for (int n = 0; n < 480; ++n)
     {
         float l = 0.0f, r = 0.0f;
-        stage.process (l, r, p, 0.65f, width, coeff);
+        stage.process (l, r, 0.65f, width, coeff);
     }
     EXPECT_NEAR (width, std::exp (-1.0f), 0.002f);
 }
@@ -101,12 +105,12 @@ TEST (OutputStage, DcBlockerRemovesOffsetAndStillRunsAtZeroGain)
     kv::OutputStage stage;
     stage.prepare (sr);
     EXPECT_FLOAT_EQ (stage.dcBlockerCoefficient(), (float) std::exp (-2.0 * pi * 10.0 / sr));
-    kv::Params p;
+    stage.setParams (kv::Params());
     float width = 1.0f, l = 0.0f, r = 0.0f;
     for (int n = 0; n < (int) sr; ++n)
     {
         l = r = 0.3f;
-        stage.process (l, r, p, 0.65f, width, 0.002f);
+        stage.process (l, r, 0.65f, width, 0.002f);
     }
     EXPECT_LT (std::abs (l), 1.0e-4f);
 
@@ -116,7 +120,7 @@ TEST (OutputStage, DcBlockerRemovesOffsetAndStillRunsAtZeroGain)
     for (int n = 0; n < 1000; ++n)
     {
         l = r = 0.3f;
-        stage.process (l, r, p, 0.0f, width, 0.002f);
+        stage.process (l, r, 0.0f, width, 0.002f);
         if (n == 0)
         {
             EXPECT_NEAR (l, -held, 1.0e-4f);
@@ -135,12 +139,13 @@ TEST (OutputStage, OutputIsClampedToFullScale)
     stage.prepare (sr);
     kv::Params p;
     p.stereoWidth = 1.5f;
+    stage.setParams (p);
     float width = 1.5f, highest = 0.0f, lowest = 0.0f;
     for (int n = 0; n < 4800; ++n)
     {
         // A hot square wave: the saturation gives about +-1, the blocker overshoots on edges.
         float l = (n / 100) % 2 ? 8.0f : -8.0f, r = -l;
-        stage.process (l, r, p, 1.0f, width, 0.002f);
+        stage.process (l, r, 1.0f, width, 0.002f);
         highest = std::max ({ highest, l, r });
         lowest = std::min ({ lowest, l, r });
     }
