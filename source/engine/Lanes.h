@@ -91,6 +91,19 @@ template <typename V, typename S> KV_LANE_INLINE void set (V& v, int i, S x) noe
         v[i] = x;
 }
 
+// The int lanes that go with a float vector (an int for one voice).
+template <typename F> using IntsFor = std::conditional_t<std::is_floating_point_v<F>, int, decltype (F {} < F {})>;
+
+// 0, 1, 2, ... in the lanes (0 for one voice).
+template <typename V> KV_LANE_INLINE V laneIndex() noexcept
+{
+    V v {};
+    if constexpr (! std::is_arithmetic_v<V>)
+        for (int i = 0; i < (int) (sizeof (V) / sizeof (v[0])); ++i)
+            v[i] = i;
+    return v;
+}
+
 // N consecutive values from p, and back; a single voice reads and writes the value itself.
 template <typename V, typename S> KV_LANE_INLINE V load (const S* p) noexcept
 {
@@ -112,21 +125,44 @@ template <typename V, typename S> KV_LANE_INLINE void store (S* p, const V& v) n
         __builtin_memcpy (p, &v, sizeof (V));
 }
 
+// True (all bits) in the lanes whose bit is set in `active`; for one voice, whether bit 0 is.
+template <typename V> KV_LANE_INLINE auto activeLanes (unsigned active) noexcept
+{
+    if constexpr (std::is_arithmetic_v<V>)
+        return (active & 1u) != 0;
+    else
+    {
+        using Mask = decltype (V {} < V {});
+        Mask bit {};
+        for (int i = 0; i < (int) (sizeof (V) / sizeof (bit[0])); ++i)
+            bit[i] = 1 << i;
+        return ((Mask {} + (int) active) & bit) != 0;
+    }
+}
+
+// Whether any lane of a comparison's result is true.
+template <typename M> KV_LANE_INLINE bool anyTrue (const M& m) noexcept
+{
+    if constexpr (std::is_arithmetic_v<M>)
+        return m != 0;
+    else
+    {
+        uint64_t words[sizeof (M) / sizeof (uint64_t)];
+        __builtin_memcpy (words, &m, sizeof (M));
+        uint64_t any = 0;
+        for (const uint64_t w : words)
+            any |= w;
+        return any != 0;
+    }
+}
+
 // Stores only the lanes whose bit is set in `active`; the others keep what p holds.
 template <typename V, typename S> KV_LANE_INLINE void storeActive (S* p, const V& v, unsigned active) noexcept
 {
-    if constexpr (std::is_floating_point_v<V>)
+    if constexpr (std::is_arithmetic_v<V>)
         *p = v;
     else
-    {
-        using Mask = decltype (v < v);
-        constexpr int n = (int) (sizeof (V) / sizeof (S));
-        Mask bit {};
-        for (int i = 0; i < n; ++i)
-            bit[i] = 1 << i;
-        const Mask on = ((Mask {} + (int) active) & bit) != 0;
-        store (p, on ? v : load<V> (p));
-    }
+        store (p, activeLanes<V> (active) ? v : load<V> (p));
 }
 
 // Splits the voices whose bits are set in `active` (sixteen at most) into the groups that
@@ -180,6 +216,31 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups 
         else
             runWide<Kernel, 8, Args...> (base, bits, args...);
     });
+}
+
+// As runVoiceGroups, with the whole group loop inside one call built for AVX2 and for
+// SSE2: one call a sample instead of one a group, for kernels short enough that the call
+// is a noticeable part of their cost.
+template <typename Kernel, typename... Args> KV_LANE_CLONES void runGroupsInOneCall (uint32_t active, PassedAs<Args>... args) noexcept
+{
+    // Inlined, so the kernels are built for the clone's instruction set.
+    forEachActiveGroup (
+        active, [&](int base, unsigned bits, int width) __attribute__ ((always_inline)) {
+            if (width == 1)
+                Kernel::template run<1> (base, bits, args...);
+            else if (width == 4)
+                Kernel::template run<4> (base, bits, args...);
+            else
+                Kernel::template run<8> (base, bits, args...);
+        });
+}
+
+template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsInOneCall (uint32_t active, Args&&... args) noexcept
+{
+    if ((active & (active - 1)) == 0)
+        Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
+    else
+        runGroupsInOneCall<Kernel, Args...> (active, args...);
 }
 
 // Group kernels with a path of their own for AVX2, for what the portable vectors cannot

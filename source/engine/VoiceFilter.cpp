@@ -3,7 +3,9 @@
 #include "engine/Tanh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <utility>
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -19,130 +21,135 @@ enum class Response
     high
 };
 
-struct FilterRoute
+// What one filter setting runs: the response taken from each stage, one or two stages,
+// whether the side signal gets its own stages and whether the first stage's lowpass is
+// saturated before the second.
+struct FilterShape
 {
     Response response;
     int stages;
+    bool filtersSide;
+    bool saturated;
 };
 
-// By `filterSelect` 1..6: LP 12, LP 24, HP 12, HP 24, BP 12, BP 24.
-constexpr FilterRoute routes[] {
-    { Response::low, 1 }, { Response::low, 2 }, { Response::high, 1 }, { Response::high, 2 }, { Response::band, 1 }, { Response::band, 2 },
+// `filterSelect` 1..6 (LP 12, LP 24, HP 12, HP 24, BP 12, BP 24), then the legacy modes
+// (LP 12, "Acid 24", Bandpass), which leave the side signal dry.
+constexpr FilterShape shapes[] {
+    { Response::low, 1, true, false },  { Response::low, 2, true, false },  { Response::high, 1, true, false },
+    { Response::high, 2, true, false }, { Response::band, 1, true, false }, { Response::band, 2, true, false },
+    { Response::low, 1, false, false }, { Response::low, 2, false, true },  { Response::band, 1, false, false },
 };
+constexpr int firstLegacyShape = 6;
 
-template <typename T> KV_LANE_INLINE T pick (const SvfLaneOutputs<T>& o, Response r) noexcept
+int shapeIndex (const FilterSettings& s) noexcept
 {
-    switch (r)
+    const int select = std::clamp (s.filterSelect, 0, 6);
+    if (select > 0)
+        return select - 1;
+    return firstLegacyShape + (s.filterMode == 1 || s.filterMode == 2 ? s.filterMode : 0);
+}
+
+template <Response R, typename T> KV_LANE_INLINE T pick (const SvfLaneOutputs<T>& o) noexcept
+{
+    if constexpr (R == Response::band)
+        return o.band;
+    else if constexpr (R == Response::high)
+        return o.high;
+    else
+        return o.low;
+}
+
+// The stages of one path, their integrator states held in registers for the sample.
+template <typename T, int Stages> struct PathState
+{
+    T ic[Stages][2];
+
+    KV_LANE_INLINE void load (const float (&lanes)[2][2][VoiceLanes::size], int base) noexcept
     {
-        case Response::band:
-            return o.band;
-        case Response::high:
-            return o.high;
-        default:
-            return o.low;
+        for (int stage = 0; stage < Stages; ++stage)
+            for (int n = 0; n < 2; ++n)
+                ic[stage][n] = lanes::load<T> (&lanes[stage][n][base]);
     }
-}
 
-template <typename T> struct StageStates
-{
-    T ic[2][2]; // [stage][integrator]
+    KV_LANE_INLINE void store (float (&lanes)[2][2][VoiceLanes::size], int base, unsigned active) const noexcept
+    {
+        for (int stage = 0; stage < Stages; ++stage)
+            for (int n = 0; n < 2; ++n)
+                lanes::storeActive (&lanes[stage][n][base], ic[stage][n], active);
+    }
+
+    // True in the lanes whose states are not all exactly zero.
+    KV_LANE_INLINE auto moving() const noexcept
+    {
+        auto m = (ic[0][0] != 0.0f) | (ic[0][1] != 0.0f);
+        if constexpr (Stages == 2)
+            m = m | (ic[1][0] != 0.0f) | (ic[1][1] != 0.0f);
+        return m;
+    }
 };
 
-template <typename T> KV_LANE_INLINE T runStages (StageStates<T>& st, T x, T g, T h, float k, const FilterRoute& route) noexcept
+template <int Shape> struct FilterGroup
 {
-    T y = pick (svfTickLanes (st.ic[0][0], st.ic[0][1], x, g, h, k), route.response);
-    if (route.stages == 2)
-        y = pick (svfTickLanes (st.ic[1][0], st.ic[1][1], y, g, h, k), route.response);
-    return y;
-}
+    static constexpr FilterShape shape = shapes[Shape];
 
-template <typename T> KV_LANE_INLINE void loadStages (StageStates<T>& st, float (&lanes)[2][2][VoiceLanes::size], int base) noexcept
-{
-    for (int stage = 0; stage < 2; ++stage)
-        for (int n = 0; n < 2; ++n)
-            st.ic[stage][n] = lanes::load<T> (&lanes[stage][n][base]);
-}
+    template <typename T, int Stages>
+    static KV_LANE_INLINE T runPath (PathState<T, Stages>& st, T x, T g, T h, float k, float saturationGain) noexcept
+    {
+        T y = pick<shape.response> (svfTickLanes (st.ic[0][0], st.ic[0][1], x, g, h, k));
+        if constexpr (shape.saturated)
+            y = tanhLanes (y * saturationGain);
+        if constexpr (Stages == 2)
+            y = pick<shape.response> (svfTickLanes (st.ic[1][0], st.ic[1][1], y, g, h, k));
+        return y;
+    }
 
-template <typename T>
-KV_LANE_INLINE void storeStages (const StageStates<T>& st, float (&lanes)[2][2][VoiceLanes::size], int base, unsigned active) noexcept
-{
-    for (int stage = 0; stage < 2; ++stage)
-        for (int n = 0; n < 2; ++n)
-            lanes::storeActive (&lanes[stage][n][base], st.ic[stage][n], active);
-}
-
-// The N voices from `base`; only those whose bit is set in `active` keep their new state.
-struct FilterGroup
-{
+    // The N voices from `base`; only those whose bit is set in `active` keep their new state.
     template <int N>
-    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, float* main, float* side, const FilterSettings& s,
+    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, float* main, float* side, float saturationGain,
                                     float k) noexcept
     {
         using Floats = typename lanes::Lanes<N>::Floats;
-        using lanes::get;
         using lanes::load;
-        using lanes::set;
 
         const Floats g = load<Floats> (&L.filterG[base]);
         const Floats h = load<Floats> (&L.filterH[base]);
-        const Floats x = load<Floats> (main + base);
-        StageStates<Floats> mainState, sideState;
-        loadStages (mainState, L.filterMain, base);
+        PathState<Floats, shape.stages> mainState;
+        mainState.load (L.filterMain, base);
+        lanes::store (main + base, runPath (mainState, load<Floats> (main + base), g, h, k, saturationGain));
+        mainState.store (L.filterMain, base, active);
 
-        const int select = std::clamp (s.filterSelect, 0, 6);
-        Floats y;
-        if (select == 0)
+        if constexpr (shape.filtersSide)
         {
-            // The legacy modes; the side signal stays unfiltered.
-            switch (s.filterMode)
-            {
-                case 1: // "Acid 24": saturated between the stages; the second is the 24 dB stage
-                {
-                    Floats low = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).low;
-                    for (int i = 0; i < N; ++i)
-                        set (low, i, tanhFast (get (low, i) * s.saturationGain));
-                    y = svfTickLanes (mainState.ic[1][0], mainState.ic[1][1], low, g, h, k).low;
-                    break;
-                }
-                case 2:
-                    y = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).band;
-                    break;
-                default:
-                    y = svfTickLanes (mainState.ic[0][0], mainState.ic[0][1], x, g, h, k).low;
-                    break;
-            }
-        }
-        else
-        {
-            const auto& route = routes[select - 1];
-            y = runStages (mainState, x, g, h, k, route);
-
             // A silent side path at rest stays exactly silent: skip its stages while every
             // sounding voice of the group is at rest (running them would leave them at exactly 0).
-            bool sideAtRest = true;
-            lanes::forEachBit (active, [&] (int i) {
-                for (int stage = 0; stage < 2; ++stage)
-                    for (int n = 0; n < 2; ++n)
-                        sideAtRest = sideAtRest && L.filterSide[stage][n][base + i] == 0.0f;
-                sideAtRest = sideAtRest && side[base + i] == 0.0f;
-            });
-            if (! sideAtRest)
+            PathState<Floats, shape.stages> sideState;
+            sideState.load (L.filterSide, base);
+            const Floats x = load<Floats> (side + base);
+            if (lanes::anyTrue (((x != 0.0f) | sideState.moving()) & lanes::activeLanes<Floats> (active)))
             {
-                loadStages (sideState, L.filterSide, base);
-                lanes::store (side + base, runStages (sideState, load<Floats> (side + base), g, h, k, route));
-                storeStages (sideState, L.filterSide, base, active);
+                lanes::store (side + base, runPath (sideState, x, g, h, k, saturationGain));
+                sideState.store (L.filterSide, base, active);
             }
         }
-
-        lanes::store (main + base, y);
-        storeStages (mainState, L.filterMain, base, active);
     }
 };
 
+template <int Shape>
+void filterShaped (VoiceLanes& L, uint32_t active, float* main, float* side, float saturationGain, float damping) noexcept
+{
+    lanes::runVoiceGroupsInOneCall<FilterGroup<Shape>> (active, L, main, side, saturationGain, damping);
+}
+
+template <std::size_t... Shape> constexpr auto shapeKernels (std::index_sequence<Shape...>) noexcept
+{
+    return std::array { &filterShaped<(int) Shape>... };
+}
+
+constexpr auto kernels = shapeKernels (std::make_index_sequence<std::size (shapes)>());
 } // namespace
 
 void filterVoiceLanes (VoiceLanes& L, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept
 {
-    lanes::runVoiceGroups<FilterGroup> (active, L, main, side, s, damping);
+    kernels[(size_t) shapeIndex (s)](L, active, main, side, s.saturationGain, damping);
 }
 } // namespace kv

@@ -49,30 +49,33 @@ struct FinishGroup
                                     const float* gain, float* left, float* right) noexcept
     {
         using Floats = typename lanes::Lanes<N>::Floats;
+        using Ints = lanes::IntsFor<Floats>;
+        using lanes::get;
         using lanes::load;
-        using Ints = std::conditional_t<N == 1, int, decltype (Floats {} < Floats {})>;
         constexpr int ringMask = Voice::combLength - 1;
 
         Floats y = load<Floats> (main + base);
         if (f.comb > 0.0f)
         {
-            // Each voice's echo from its own ring, the positions formed side by side; the
-            // feedback is shaped side by side too. Idle voices of the group read their
-            // silent rings and write nothing.
-            const float* rings = bank.comb (base);
+            // Each voice's echo from its own ring (the rings lie one after another), the
+            // positions formed side by side; the feedback is shaped side by side too. Idle
+            // voices of the group put back the value they read, so their rings stay as
+            // they are and every lane stores without a test.
+            float* rings = bank.comb (base);
             auto& L = bank.lanes();
+            const Ints ringStart = lanes::laneIndex<Ints>() * Voice::combLength;
             const Ints write = load<Ints> (&L.combWrite[base]);
-            const Ints read = (write - load<Ints> (&L.combDelay[base])) & ringMask;
-            float echoes[N], fed[N];
+            const Ints read = ((write - load<Ints> (&L.combDelay[base])) & ringMask) + ringStart;
+            Floats z;
             for (int i = 0; i < N; ++i)
-                echoes[i] = rings[i * Voice::combLength + lanes::get (read, i)];
-            const Floats z = load<Floats> (echoes);
-            lanes::store (fed, tanhLanes (0.62f * z + y));
-            lanes::forEachBit (active, [&] (int i) {
-                const int w = lanes::get (write, i);
-                bank.comb (base + i)[w] = fed[i];
-                L.combWrite[base + i] = (w + 1) & ringMask;
-            });
+                lanes::set (z, i, rings[get (read, i)]);
+            const auto on = lanes::activeLanes<Ints> (active);
+            const Ints at = on ? write + ringStart : read;
+            const Floats fed = on ? tanhLanes (0.62f * z + y) : z;
+#pragma GCC unroll 8
+            for (int i = 0; i < N; ++i)
+                rings[get (at, i)] = get (fed, i);
+            lanes::storeActive (&L.combWrite[base], (write + 1) & ringMask, active);
             y = y + f.comb * z;
         }
         y = driveLanes (y * f.driveGain, f.driveMode);
@@ -90,7 +93,7 @@ struct FinishGroup
 void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                        float* left, float* right) noexcept
 {
-    lanes::runVoiceGroups<FinishGroup> (active, bank, f, main, side, gain, left, right);
+    lanes::runVoiceGroupsInOneCall<FinishGroup> (active, bank, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept

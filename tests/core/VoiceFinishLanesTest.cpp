@@ -1,0 +1,121 @@
+// The filter and the last stages (comb, drive, pan) of a group of voices side by side
+// against the same voices rendered one at a time, for every filter setting and drive
+// shape; idle voices inside a group, whatever their lanes hold, keep their state.
+
+#include "engine/VoiceBank.h"
+#include "engine/VoiceFilter.h"
+#include "engine/VoiceSample.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <string>
+
+namespace
+{
+// Voice i's comb delay, coefficients and write position differ from its neighbours'.
+void setUpVoices (kv::VoiceBank& bank)
+{
+    auto& l = bank.lanes();
+    for (int i = 0; i < kv::VoiceBank::size; ++i)
+    {
+        const float g = std::tan (3.14159265f * (300.0f + 700.0f * (float) i) / 48000.0f);
+        const float k = 0.4f;
+        l.filterG[i] = g;
+        l.filterH[i] = 1.0f / (1.0f + g * (g + k));
+        l.combDelay[i] = 2 + 37 * i;
+        l.combWrite[i] = (2040 + 3 * i) & (kv::Voice::combLength - 1); // some wrap around soon
+    }
+}
+
+struct Setting
+{
+    int filterSelect, filterMode, driveMode;
+};
+
+std::string describe (const Setting& s, uint32_t active)
+{
+    return "select " + std::to_string (s.filterSelect) + " mode " + std::to_string (s.filterMode) + " drive " +
+           std::to_string (s.driveMode) + " voices " + std::to_string (active);
+}
+
+void expectSameAsOneByOne (const Setting& setting, uint32_t active)
+{
+    auto group = std::make_unique<kv::VoiceBank>();
+    auto single = std::make_unique<kv::VoiceBank>();
+    setUpVoices (*group);
+    setUpVoices (*single);
+
+    kv::VoiceFrame f;
+    f.filterSettings.filterSelect = setting.filterSelect;
+    f.filterSettings.filterMode = setting.filterMode;
+    f.filterSettings.saturationGain = 2.2f;
+    f.comb = 0.5f;
+    f.driveGain = 2.5f;
+    f.driveMode = setting.driveMode;
+    f.panSum = -0.3f;
+    const float k = 0.4f;
+    const std::string what = describe (setting, active);
+
+    for (int n = 0; n < 300; ++n)
+    {
+        // Idle voices' inputs are not a number: nothing of them may reach a state.
+        float main[16], side[16], gain[16];
+        for (int i = 0; i < 16; ++i)
+        {
+            const bool sounds = (active >> i) & 1u;
+            const float nan = std::numeric_limits<float>::quiet_NaN();
+            main[i] = sounds ? 1.8f * std::sin (0.05f * (float) (n * (i + 1))) : nan;
+            side[i] = sounds && n >= 10 * i ? 0.7f * std::cos (0.11f * (float) (n + i)) : (sounds ? 0.0f : nan);
+            gain[i] = sounds ? 0.3f + 0.05f * (float) i : nan;
+        }
+        float groupMain[16], groupSide[16], groupLeft[16], groupRight[16];
+        std::memcpy (groupMain, main, sizeof main);
+        std::memcpy (groupSide, side, sizeof side);
+        kv::filterVoiceLanes (group->lanes(), active, groupMain, groupSide, f.filterSettings, k);
+        kv::finishVoiceLanes (*group, active, f, groupMain, groupSide, gain, groupLeft, groupRight);
+
+        for (int i = 0; i < 16; ++i)
+            if ((active >> i) & 1u)
+            {
+                float left[16], right[16];
+                kv::filterVoiceLanes (single->lanes(), 1u << i, main, side, f.filterSettings, k);
+                kv::finishVoiceLanes (*single, 1u << i, f, main, side, gain, left, right);
+                ASSERT_EQ (groupMain[i], main[i]) << what << ", voice " << i << ", sample " << n;
+                ASSERT_EQ (groupSide[i], side[i]) << what << ", voice " << i << ", sample " << n;
+                ASSERT_EQ (groupLeft[i], left[i]) << what << ", voice " << i << ", sample " << n;
+                ASSERT_EQ (groupRight[i], right[i]) << what << ", voice " << i << ", sample " << n;
+                ASSERT_TRUE (std::isfinite (left[i])) << what;
+            }
+    }
+
+    // The sounding voices' states match; the idle ones keep their start state.
+    const auto fresh = std::make_unique<kv::VoiceBank>();
+    setUpVoices (*fresh);
+    for (int i = 0; i < 16; ++i)
+    {
+        const auto& expected = ((active >> i) & 1u) ? *single : *fresh;
+        const auto a = group->voice (i), b = expected.voice (i);
+        EXPECT_EQ (std::memcmp (a.filterMain, b.filterMain, sizeof a.filterMain), 0) << what << ", voice " << i;
+        EXPECT_EQ (std::memcmp (a.filterSide, b.filterSide, sizeof a.filterSide), 0) << what << ", voice " << i;
+        EXPECT_EQ (a.combWrite, b.combWrite) << what << ", voice " << i;
+        EXPECT_EQ (std::memcmp (a.combBuffer, b.combBuffer, kv::Voice::combLength * sizeof (float)), 0) << what << ", voice " << i;
+    }
+}
+
+TEST (VoiceFinishLanes, AGroupSoundsAsItsVoicesOneByOneAndIdleVoicesKeepTheirState)
+{
+    const Setting settings[] {
+        { 0, 0, 0 }, { 0, 1, 0 }, { 0, 2, 0 }, { 1, 0, 0 }, { 2, 0, 0 }, { 3, 0, 0 },
+        { 4, 0, 0 }, { 5, 0, 0 }, { 6, 0, 0 }, { 2, 0, 1 }, { 2, 0, 2 }, { 0, 1, 2 },
+    };
+    // All sixteen (two groups of eight), one group of four, a sparse eight beside a lone
+    // voice in the other eight.
+    for (const uint32_t active : { 0xffffu, 0x00f0u, 0x02a5u })
+        for (const auto& s : settings)
+            expectSameAsOneByOne (s, active);
+}
+} // namespace
