@@ -90,22 +90,7 @@ using StereoInts = int __attribute__ ((vector_size (2 * sizeof (int))));
 // the same operations in the same order, so each lane matches the scalar bit for bit.
 KV_LANE_INLINE StereoDoubles sinTurns (StereoDoubles t) noexcept
 {
-    StereoDoubles r = t - __builtin_convertvector(__builtin_convertvector(t, StereoInts), StereoDoubles);
-    r = r > 0.5 ? r - 1.0 : (r < -0.5 ? r + 1.0 : r);
-    r = r > 0.25 ? 0.5 - r : (r < -0.25 ? -0.5 - r : r); // sin(pi - x) = sin x
-    const StereoDoubles x = 6.283185307179586 * r;
-    const StereoDoubles x2 = x * x;
-    StereoDoubles p = StereoDoubles {} - 1.0 / 51090942171709440000.0; // -1/21!
-    p = p * x2 + 1.0 / 121645100408832000.0;
-    p = p * x2 - 1.0 / 355687428096000.0;
-    p = p * x2 + 1.0 / 1307674368000.0;
-    p = p * x2 - 1.0 / 6227020800.0;
-    p = p * x2 + 1.0 / 39916800.0;
-    p = p * x2 - 1.0 / 362880.0;
-    p = p * x2 + 1.0 / 5040.0;
-    p = p * x2 - 1.0 / 120.0;
-    p = p * x2 + 1.0 / 6.0;
-    return x - x * x2 * p;
+    return fast::detail::sinOfFraction (t - __builtin_convertvector(__builtin_convertvector(t, StereoInts), StereoDoubles));
 }
 
 } // namespace kv

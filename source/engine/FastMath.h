@@ -25,11 +25,12 @@ inline double roundNearest (double x) noexcept
 
 namespace detail
 {
-// e^r for |r| <= ln2 / 2 by its series to r^13 (error below 2e-16 relative), times 2^k
-// placed straight into the exponent bits.
-inline double expReduced (double r, double k) noexcept
+// The series of e^r to r^13 (error below 2e-16 relative for |r| <= ln2 / 2). T is double
+// or a vector of doubles: one series for single values and for lanes, so every lane
+// matches the single value bit for bit.
+template <typename T> __attribute__ ((always_inline)) inline T expSeries (T r) noexcept
 {
-    double p = 1.0 / 6227020800.0; // 1/13!
+    T p = T {} + 1.0 / 6227020800.0; // 1/13!
     p = p * r + 1.0 / 479001600.0;
     p = p * r + 1.0 / 39916800.0;
     p = p * r + 1.0 / 3628800.0;
@@ -42,11 +43,41 @@ inline double expReduced (double r, double k) noexcept
     p = p * r + 1.0 / 6.0;
     p = p * r + 0.5;
     p = p * r + 1.0;
-    p = p * r + 1.0;
+    return p * r + 1.0;
+}
+
+// sin x for |x| <= pi / 2 by its series to x^21 (error below 3e-16); T as for expSeries.
+template <typename T> __attribute__ ((always_inline)) inline T sinSeries (T x) noexcept
+{
+    const T x2 = x * x;
+    T p = T {} - 1.0 / 51090942171709440000.0; // -1/21!
+    p = p * x2 + 1.0 / 121645100408832000.0;
+    p = p * x2 - 1.0 / 355687428096000.0;
+    p = p * x2 + 1.0 / 1307674368000.0;
+    p = p * x2 - 1.0 / 6227020800.0;
+    p = p * x2 + 1.0 / 39916800.0;
+    p = p * x2 - 1.0 / 362880.0;
+    p = p * x2 + 1.0 / 5040.0;
+    p = p * x2 - 1.0 / 120.0;
+    p = p * x2 + 1.0 / 6.0;
+    return x - x * x2 * p;
+}
+
+// sin(2 pi r) for -1 < r < 1: r folded to a quarter turn around 0 or 1/2, then the series.
+template <typename T> __attribute__ ((always_inline)) inline T sinOfFraction (T r) noexcept
+{
+    r = r > 0.5 ? r - 1.0 : (r < -0.5 ? r + 1.0 : r);
+    r = r > 0.25 ? 0.5 - r : (r < -0.25 ? -0.5 - r : r); // sin(pi - x) = sin x
+    return sinSeries (6.283185307179586 * r);
+}
+
+// e^r times 2^k, placed straight into the exponent bits.
+inline double expReduced (double r, double k) noexcept
+{
     const uint64_t bits = (uint64_t) ((int64_t) k + 1023) << 52;
     double scale;
     std::memcpy (&scale, &bits, sizeof (scale));
-    return p * scale;
+    return expSeries (r) * scale;
 }
 } // namespace detail
 
@@ -71,26 +102,10 @@ inline double exp2 (double x) noexcept
     return detail::expReduced ((x - k) * ln2, k);
 }
 
-// sin(2 pi t) for |t| < 2^52 turns: t folded to a quarter turn around 0 or 1/2, then
-// the series of sin to the 21st power (error below 3e-16 on the quarter turn).
+// sin(2 pi t) for |t| < 2^52 turns.
 inline double sinTurns (double t) noexcept
 {
-    double r = t - truncated (t); // -1 < r < 1
-    r = r > 0.5 ? r - 1.0 : (r < -0.5 ? r + 1.0 : r);
-    r = r > 0.25 ? 0.5 - r : (r < -0.25 ? -0.5 - r : r); // sin(pi - x) = sin x
-    const double x = 6.283185307179586 * r;
-    const double x2 = x * x;
-    double p = -1.0 / 51090942171709440000.0; // -1/21!
-    p = p * x2 + 1.0 / 121645100408832000.0;
-    p = p * x2 - 1.0 / 355687428096000.0;
-    p = p * x2 + 1.0 / 1307674368000.0;
-    p = p * x2 - 1.0 / 6227020800.0;
-    p = p * x2 + 1.0 / 39916800.0;
-    p = p * x2 - 1.0 / 362880.0;
-    p = p * x2 + 1.0 / 5040.0;
-    p = p * x2 - 1.0 / 120.0;
-    p = p * x2 + 1.0 / 6.0;
-    return x - x * x2 * p;
+    return detail::sinOfFraction (t - truncated (t)); // -1 < t - whole part < 1
 }
 
 // tan(2 pi t) for |t| < 1/4 turn.

@@ -36,20 +36,7 @@ template <typename D> KV_LANE_INLINE D exp2 (D x) noexcept
         const I whole = __builtin_convertvector(x + (x >= 0.0 ? D {} + 0.5 : D {} - 0.5), I);
         const D k = __builtin_convertvector(whole, D);
         const D r = (x - k) * 0.6931471805599453;
-        D p = D {} + 1.0 / 6227020800.0; // 1/13!
-        p = p * r + 1.0 / 479001600.0;
-        p = p * r + 1.0 / 39916800.0;
-        p = p * r + 1.0 / 3628800.0;
-        p = p * r + 1.0 / 362880.0;
-        p = p * r + 1.0 / 40320.0;
-        p = p * r + 1.0 / 5040.0;
-        p = p * r + 1.0 / 720.0;
-        p = p * r + 1.0 / 120.0;
-        p = p * r + 1.0 / 24.0;
-        p = p * r + 1.0 / 6.0;
-        p = p * r + 0.5;
-        p = p * r + 1.0;
-        p = p * r + 1.0;
+        const D p = fast::detail::expSeries (r);
         const I64 bits = (__builtin_convertvector(whole, I64) + 1023) << 52;
         D scale;
         __builtin_memcpy (&scale, &bits, sizeof (scale));
@@ -75,21 +62,10 @@ template <typename D> KV_LANE_INLINE auto bandLevel (D step) noexcept
     }
 }
 
-// sin x for |x| <= pi / 2 by its series to x^21 (error below 3e-16), lane by lane.
+// sin x for |x| <= pi / 2, lane by lane.
 template <typename D> KV_LANE_INLINE D sine (D x) noexcept
 {
-    const D x2 = x * x;
-    D p = D {} - 1.0 / 51090942171709440000.0; // -1/21!
-    p = p * x2 + 1.0 / 121645100408832000.0;
-    p = p * x2 - 1.0 / 355687428096000.0;
-    p = p * x2 + 1.0 / 1307674368000.0;
-    p = p * x2 - 1.0 / 6227020800.0;
-    p = p * x2 + 1.0 / 39916800.0;
-    p = p * x2 - 1.0 / 362880.0;
-    p = p * x2 + 1.0 / 5040.0;
-    p = p * x2 - 1.0 / 120.0;
-    p = p * x2 + 1.0 / 6.0;
-    return x - x * x2 * p;
+    return fast::detail::sinSeries (x);
 }
 
 template <typename D> KV_LANE_INLINE D minimum (D a, D b) noexcept
