@@ -182,6 +182,23 @@ template <typename V, typename S> KV_LANE_INLINE void storeSounding (S* p, const
         lanes::storeActive (p, v, bits);
 }
 
+// One envelope of the N voices from `base` advanced a sample; the sounding voices (bits
+// set in `bits`) keep what they advance to. Leaves the new stages and levels in `stage`
+// and `level`.
+template <typename I, typename F>
+KV_LANE_INLINE void advanceStoredEnvelopes (VoiceLanes::Envelopes& e, int base, unsigned bits, const EnvelopeSteps& steps, I& stage,
+                                            F& level) noexcept
+{
+    using lanes::load;
+    stage = load<I> (e.stage + base);
+    level = load<F> (e.level + base);
+    I remaining = load<I> (e.releaseSamples + base);
+    advanceEnvelopeLanes (stage, level, load<F> (e.releaseStep + base), remaining, steps);
+    storeSounding (e.stage + base, stage, bits);
+    storeSounding (e.level + base, level, bits);
+    storeSounding (e.releaseSamples + base, remaining, bits);
+}
+
 // Envelopes, gain, zap, glide and control counters of the N voices from `base`, of which
 // those whose bits are set in `bits` sound and keep what they advance to. A voice whose
 // envelope ends here still runs this sample at gain 0, so its draw from the shared noise
@@ -196,25 +213,17 @@ struct BeginVoiceGroup
         using I = std::conditional_t<N == 1, int, decltype (F {} < F {})>;
         using lanes::load;
 
-        I stage = load<I> (L.amp.stage + base);
-        F level = load<F> (L.amp.level + base);
-        I remaining = load<I> (L.amp.releaseSamples + base);
-        advanceEnvelopeLanes (stage, level, load<F> (L.amp.releaseStep + base), remaining, f.amp);
-        storeSounding (L.amp.stage + base, stage, bits);
-        storeSounding (L.amp.level + base, level, bits);
-        storeSounding (L.amp.releaseSamples + base, remaining, bits);
+        I stage;
+        F level;
+        advanceStoredEnvelopes (L.amp, base, bits, f.amp, stage, level);
         lanes::store (gain + base, level * load<F> (L.velocity + base) * f.amplitudeScale);
 
         F filterValue;
         if (f.filterAdsr)
         {
-            I filterStage = load<I> (L.filter.stage + base);
-            F filterLevel = load<F> (L.filter.level + base);
-            I filterRemaining = load<I> (L.filter.releaseSamples + base);
-            advanceEnvelopeLanes (filterStage, filterLevel, load<F> (L.filter.releaseStep + base), filterRemaining, f.filter);
-            storeSounding (L.filter.stage + base, filterStage, bits);
-            storeSounding (L.filter.level + base, filterLevel, bits);
-            storeSounding (L.filter.releaseSamples + base, filterRemaining, bits);
+            I filterStage;
+            F filterLevel;
+            advanceStoredEnvelopes (L.filter, base, bits, f.filter, filterStage, filterLevel);
             filterValue = filterStage == (int) Envelope::idle ? F {} : filterLevel;
         }
         else
