@@ -10,6 +10,7 @@ packages=(
     libgtest-dev libbenchmark-dev
     xvfb xauth fonts-dejavu-core # editor code needs a display, even in tests
     xdotool x11-apps imagemagick python3 # the Standalone window test: input events, screenshots
+    qemu-user                    # the engine tests again on an emulated processor without AVX2
 )
 
 missing=()
