@@ -2,8 +2,9 @@
 // The control-rate update (every 16th sample of a voice) written once for one voice and
 // for voices side by side: pitch, phase steps and band levels, comb delay, then the filter
 // coefficients. Voices started together fall due together, so a chord's updates run as
-// one group; the filter's tangent is a series too, so no lane calls the library. Each lane does the same double-precision operations in the
-// same order as a single voice, so the result does not depend on how the voices are grouped.
+// one group; the filter's tangent is a series too, so no lane calls the library. Each
+// lane does the same double-precision operations in the same order as a single voice, so
+// the result does not depend on how the voices are grouped.
 
 #include "engine/FastMath.h"
 #include "engine/Lanes.h"

@@ -50,8 +50,8 @@ uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f,
 // (after LFO 1's sample-and-hold draw, which the modulation stage made), then the
 // envelopes, oscillators and filters of all sounding voices side by side, then each voice
 // into the sum in voice order. A voice whose release ran out this sample still completes
-// it at gain 0 and returns to idle afterwards. Idle voices never enter the oscillator lanes, and with no
-// voice sounding the shared values are not formed at all.
+// it at gain 0 and returns to idle afterwards. Idle voices never enter the oscillator
+// lanes, and with no voice sounding the shared values are not formed at all.
 void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) noexcept
 {
     const uint32_t sounding = voices.soundingMask();
