@@ -1,3 +1,4 @@
+#include "OverlappingClip.h"
 #include "WorstCaseScene.h"
 #include "engine/Engine.h"
 #include "sounds/FactoryBank.h"
@@ -79,3 +80,43 @@ static void soundSceneOneSecond (benchmark::State& state)
     soundScene (state);
 }
 BENCHMARK (soundSceneOneSecond)->ArgName ("worst")->Arg (1)->Arg (0)->Iterations (48000);
+
+// The suite's comparison clip (16 overlapping notes over 10 s) through the engine alone,
+// worst-case sound or program 0: what the peers are measured against, without the
+// plug-in wrapper, for profiles and instruction counts.
+static void soundClip (benchmark::State& state)
+{
+    namespace sc = kv::scenes;
+    const bool worst = state.range (0) != 0;
+    const auto total = (int64_t) (sc::clipSeconds * sc::clipSampleRate);
+    sc::ClipNote notes[sc::clipNoteCount];
+    for (int i = 0; i < sc::clipNoteCount; ++i)
+        notes[i] = sc::clipNote (i);
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        kv::Engine engine;
+        if (worst)
+            sc::setWorstCase (engine.params);
+        else
+            engine.params = kv::presets()[0].params;
+        engine.prepare (sc::clipSampleRate);
+        state.ResumeTiming();
+        float l = 0.0f, r = 0.0f;
+        for (int64_t t = 0; t < total; ++t)
+        {
+            for (const auto& n : notes)
+            {
+                if (n.start == t)
+                    engine.noteOn (1, n.note, n.velocity);
+                if (n.end == t)
+                    engine.noteOff (1, n.note);
+            }
+            engine.render (l, r);
+            benchmark::DoNotOptimize (l);
+            benchmark::DoNotOptimize (r);
+        }
+    }
+    state.counters["real_time_factor"] = benchmark::Counter ((double) state.iterations() * sc::clipSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK (soundClip)->ArgName ("worst")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);

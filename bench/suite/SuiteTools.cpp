@@ -4,14 +4,9 @@ namespace suite
 {
 std::vector<ClipNote> overlappingClip()
 {
-    static constexpr int notes[16] { 48, 55, 60, 64, 67, 52, 59, 62, 65, 72, 57, 50, 69, 63, 58, 53 };
     std::vector<ClipNote> clip;
-    for (int i = 0; i < 16; ++i)
-    {
-        const auto start = (int64_t) (i * 0.5 * sampleRate);
-        const auto end = std::min ((int64_t) ((i * 0.5 + 3.0) * sampleRate), (int64_t) ((clipSeconds - 0.5) * sampleRate));
-        clip.push_back ({ start, end, notes[i], 0.8f });
-    }
+    for (int i = 0; i < kv::scenes::clipNoteCount; ++i)
+        clip.push_back (kv::scenes::clipNote (i));
     return clip;
 }
 

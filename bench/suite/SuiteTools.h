@@ -3,6 +3,8 @@
 // every contender plays, and a driver that feeds a processor 512-sample blocks the
 // way a host does while timing each block.
 
+#include "OverlappingClip.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <algorithm>
@@ -40,18 +42,11 @@ inline double median (std::vector<double> values)
 }
 
 // A note that starts and ends at whole samples.
-struct ClipNote
-{
-    int64_t start;
-    int64_t end;
-    int note;
-    float velocity;
-};
+using kv::scenes::ClipNote;
 
-// The comparison clip: 10 s, 16 notes entering every 0.5 s and held 3 s each, so up
-// to seven overlap, spread over three octaves around middle C.
+// The comparison clip (OverlappingClip.h) as a list.
 std::vector<ClipNote> overlappingClip();
-inline constexpr double clipSeconds = 10.0;
+using kv::scenes::clipSeconds;
 
 // Figures of one run of a scene.
 struct RunFigures
