@@ -3,6 +3,7 @@
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceControl.h"
+#include "engine/VoiceNoise.h"
 #include "engine/VoiceSample.h"
 
 #include <algorithm>
@@ -73,8 +74,8 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
         return;
     }
 
-    float noise[numVoices] {}; // read for every voice of a group
-    lanes::forEachBit (sounding, [&] (int i) { noise[i] = osc::whiteNoise (randomState); });
+    float noise[numVoices]; // read for every voice of a group
+    drawVoiceNoise (randomState, sounding, frame.osc.noise, noise);
     float gains[numVoices];
     beginVoiceLanes (voices, sounding, frame, gains);
 
