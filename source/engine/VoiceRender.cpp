@@ -84,11 +84,17 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     filterVoiceLanes (voices.lanes(), sounding, main, side, frame.filterSettings, frame.damping);
     float left[numVoices], right[numVoices];
     finishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
+    // The sums in registers: through the references every add would be a load and a store.
+    float l = sumL, r = sumR;
+    uint32_t ended = 0;
     lanes::forEachBit (sounding, [&] (int i) {
-        sumL += left[i];
-        sumR += right[i];
+        l += left[i];
+        r += right[i];
         if (! voices.sounding (i))
-            voices.idle (i);
+            ended |= 1u << i;
     });
+    sumL = l;
+    sumR = r;
+    lanes::forEachBit (ended, [&] (int i) { voices.idle (i); });
 }
 } // namespace kv
