@@ -17,6 +17,7 @@ inline void noiseFromStates (const int32_t* states, float* noise, int count) noe
 {
     using Words = int32_t __attribute__ ((vector_size (16)));
     using Floats = float __attribute__ ((vector_size (16)));
+#pragma GCC unroll 4
     for (int i = 0; i < count; i += 4)
     {
         Words w;
@@ -42,6 +43,31 @@ inline int countVoices (uint32_t voices) noexcept
     return counts.of[voices & 0xffu] + counts.of[(voices >> 8) & 0xffu];
 }
 
+// The draws of the sounding voices into noise[i] (0 for the others). Out of line: the
+// caller's common case, the skip below, stays small enough to inline.
+__attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, uint32_t sounding, float (&noise)[16]) noexcept
+{
+    int32_t states[16]; // 2^31 is the state that gives 0
+    for (int32_t& s : states)
+        s = INT32_MIN;
+    uint32_t r = state;
+    if ((sounding & (sounding + 1)) == 0)
+    {
+        // Voices 0 to n - 1, as voices are taken lowest first: no bit scan.
+        const int n = countVoices (sounding);
+#pragma GCC unroll 4
+        for (int i = 0; i < n; ++i)
+            states[i] = (int32_t) xorshift (r);
+    }
+    else
+    {
+        for (uint32_t bits = sounding; bits != 0; bits &= bits - 1)
+            states[__builtin_ctz (bits)] = (int32_t) xorshift (r);
+    }
+    state = r;
+    noiseFromStates (states, noise, 16);
+}
+
 // noise[i] receives sounding voice i's draw; the other voices' entries are 0. At noise
 // level 0 no one hears the draws, so only the generator moves on, to where the draws
 // would have left it.
@@ -51,15 +77,8 @@ inline void drawVoiceNoise (uint32_t& state, uint32_t sounding, float level, flo
     {
         std::memset (noise, 0, sizeof (noise));
         skipXorshift (state, countVoices (sounding));
-        return;
     }
-    int32_t states[16]; // 2^31 is the state that gives 0
-    for (int32_t& s : states)
-        s = INT32_MIN;
-    uint32_t r = state;
-    for (uint32_t bits = sounding; bits != 0; bits &= bits - 1)
-        states[__builtin_ctz (bits)] = (int32_t) xorshift (r);
-    state = r;
-    noiseFromStates (states, noise, 16);
+    else
+        drawAudibleVoiceNoise (state, sounding, noise);
 }
 } // namespace kv
