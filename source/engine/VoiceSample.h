@@ -101,19 +101,24 @@ inline void formVoiceFrameSettings (VoiceFrame& f, const Params& p, double sampl
     f.driveMode = p.driveMode;
 }
 
-// The fields that move every sample: modulation sums, smoothed values and the engine's
-// coefficients, on a frame whose settings `formVoiceFrameSettings` formed. Always inlined
-// into the per-sample render: the sources are then read where they lie rather than copied.
+// The engine's coefficients, which move at control rate: the engine forms them when it
+// computes them, not every sample.
+inline void formVoiceFrameCoefficients (VoiceFrame& f, float decayCoeff, float pitchDecayCoeff, float glideCoeff) noexcept
+{
+    f.decayCoeff = decayCoeff;
+    f.pitchDecayCoeff = pitchDecayCoeff;
+    f.glideCoeff = glideCoeff;
+}
+
+// The fields that move every sample: modulation sums and smoothed values, on a frame whose
+// settings and coefficients the two functions above formed. Always inlined into the
+// per-sample render: the sources are then read where they lie rather than copied.
 __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
                                                             const VoiceFrameSources& s) noexcept
 {
     f.amplitudeScale = std::clamp (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
-    f.decayCoeff = s.decayCoeff;
-    f.pitchDecayCoeff = s.pitchDecayCoeff;
-    f.glideCoeff = s.glideCoeff;
-
     f.pitch.pitchMod = frame.sums[ModFrame::pitch];
-    f.pitchBend = s.pitchBend;
+    f.pitchBend = s.pitchBend; // the engine's own array, wherever the engine now lies
     f.cutoffSmooth = s.cutoffSmooth;
     f.modOctaves = 3.0 * (double) frame.sums[ModFrame::filter];
 
@@ -140,6 +145,7 @@ inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const 
 {
     VoiceFrame f;
     formVoiceFrameSettings (f, p, s.sampleRate);
+    formVoiceFrameCoefficients (f, s.decayCoeff, s.pitchDecayCoeff, s.glideCoeff);
     formVoiceFrame (f, p, frame, s);
     return f;
 }
