@@ -10,6 +10,12 @@
 
 namespace kv
 {
+// One generator state as white noise in -1..+1, as noiseFromStates below converts it.
+inline float noiseFromState (uint32_t state) noexcept
+{
+    return (float) (int32_t) (state ^ 0x80000000u) * (1.0f / 2147483648.0f);
+}
+
 // A generator state as white noise in -1..+1: the same value as osc::whiteNoise gives
 // (the state less 2^31 is exact as a signed word, and scaling by 2^-31 commutes with
 // rounding to float), four voices at once.

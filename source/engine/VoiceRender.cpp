@@ -79,7 +79,7 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     {
         // One voice: the same stages without the group loop.
         const int i = __builtin_ctz (sounding);
-        renderVoiceSample (voices, i, frame, randomState, sumL, sumR);
+        renderOneVoice (voices, i, frame, randomState, sumL, sumR);
         if (! voices.sounding (i))
             voices.idle (i);
         return;

@@ -7,10 +7,12 @@
 
 #include "engine/Lanes.h"
 #include "engine/ModFrame.h"
+#include "engine/OscillatorLanes.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceEnvelopes.h"
 #include "engine/VoiceFilter.h"
+#include "engine/VoiceNoise.h"
 #include "engine/VoiceOscillators.h"
 #include "shell/Params.h"
 
@@ -254,7 +256,7 @@ struct BeginVoiceGroup
     }
 };
 
-inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
+__attribute__ ((always_inline)) inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
     float gain[VoiceBank::size]; // only [i] is written
     uint32_t due = 0;
@@ -262,6 +264,23 @@ inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noex
     if (due != 0)
         updateVoiceControl (bank, i, f);
     return gain[i];
+}
+
+// renderVoiceSample's stages, always inlined into the engine's render of a voice sounding
+// alone.
+__attribute__ ((always_inline)) inline void renderOneVoice (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL,
+                                                            float& sumR) noexcept
+{
+    // Only element i of each array is read or written.
+    float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
+    float left[VoiceBank::size], right[VoiceBank::size];
+    gain[i] = beginVoiceSample (bank, i, f);
+    noise[i] = noiseFromState (xorshift (randomState));
+    renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
+    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
+    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
+    sumL += left[i];
+    sumR += right[i];
 }
 } // namespace kv
 

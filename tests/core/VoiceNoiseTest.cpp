@@ -52,6 +52,7 @@ TEST (VoiceNoise, StatesConvertAsOneDrawAtATime)
         // The oscillators' conversion of a state, as osc::whiteNoise makes it after its step.
         const float expected = (float) ((double) states[i] * (1.0 / 2147483648.0) - 1.0);
         EXPECT_EQ (converted[i], expected) << std::hex << states[i];
+        EXPECT_EQ (kv::noiseFromState (states[i]), expected) << std::hex << states[i];
     }
 
     // Along the run, against the oscillators' own draw.
@@ -64,6 +65,7 @@ TEST (VoiceNoise, StatesConvertAsOneDrawAtATime)
         float got[4];
         kv::noiseFromStates (word, got, 4);
         ASSERT_EQ (got[0], expected) << std::hex << drawn;
+        ASSERT_EQ (kv::noiseFromState (drawn), expected) << std::hex << drawn;
         r = drawn;
     }
 }
