@@ -84,8 +84,9 @@ template <int N, typename T> using LoopInput = std::conditional_t<(N > 1), const
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 // Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
-// AVX2, the spectral reads gathered.
-template <int N, bool avx2>
+// AVX2, the spectral reads gathered. `copies` (1 or 3) is fixed per build of the kernel:
+// a single copy then runs no copy loop, whose hoisted constants cost more than the copy.
+template <int N, bool avx2, int copies>
 KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
                                   float* side) noexcept
 {
@@ -99,7 +100,6 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     // after each one. One voice, shorter of registers, reads them in place.
     LoopInput<N, bool> fm = in.fm;
     LoopInput<N, float> mix = in.mix, bank = in.bank, familyFade = in.familyFade;
-    LoopInput<N, int> copies = in.copies;
     const bool spectral = bank > 0.0f;
     const bool classic = bank < 1.0f;
     const bool needOsc2 = fm || mix != 0.0f; // osc 2 is silent otherwise
@@ -120,7 +120,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     // Three copies: the outer ones reach the side signal at a quarter of their share, the
     // lower one inverted.
     constexpr float sideWeight[3] { -0.25f, 0.0f, 0.25f };
-    const float countF = (float) copies;
+    constexpr float countF = (float) copies;
     for (int g = 0; g < N / width; ++g)
     {
         const int group = base + g * width;
@@ -193,7 +193,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
 
             const Floats share = o / countF;
             mainSum += share;
-            if (copies == 3)
+            if constexpr (copies == 3)
                 sideSum += sideWeight[j] * share;
         }
 
@@ -205,13 +205,13 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     }
 }
 
-struct OscillatorGroup
+template <int copies> struct OscillatorGroup
 {
     template <int N, bool avx2>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
                                     float* side) noexcept
     {
-        renderGroups<N, avx2> (L, base, active, in, noise, source, side);
+        renderGroups<N, avx2, copies> (L, base, active, in, noise, source, side);
     }
 };
 } // namespace
@@ -219,6 +219,9 @@ struct OscillatorGroup
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
-    lanes::runVoiceGroupsWithAvx2<OscillatorGroup> (active, L, in, noise, source, side);
+    if (in.copies == 3)
+        lanes::runVoiceGroupsWithAvx2<OscillatorGroup<3>> (active, L, in, noise, source, side);
+    else
+        lanes::runVoiceGroupsWithAvx2<OscillatorGroup<1>> (active, L, in, noise, source, side);
 }
 } // namespace kv

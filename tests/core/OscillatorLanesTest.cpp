@@ -110,45 +110,48 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         { "half classic, half spectral", 0.6f, 0.5f, 0.5f, 0.0f, 1.0f, false },
     };
     for (const int voices : { 16, 8, 4 }) // both groups of eight, one, and a group of four
-        for (const auto& c : cases)
-        {
-            GroupAndSingle banks (voices);
-            kv::OscillatorInputs in;
-            in.morph = c.morph;
-            in.mix = c.mix;
-            in.bank = c.bank;
-            in.fm = c.fm;
-            in.fmAmount = c.fmAmount;
-            in.family = family2;
-            in.previousFamily = family0;
-            in.familyFade = c.familyFade;
-            in.position = 0.45f;
-            in.sub = 0.5f;
-            in.noise = 0.25f;
-            in.copies = 3;
-            float noise[16];
-            for (int i = 0; i < 16; ++i)
-                noise[i] = 0.1f * (float) (i - 7);
-
-            const uint32_t all = (1u << voices) - 1u;
-            for (int n = 0; n < 64; ++n)
+        for (const int copies : { 1, 3 })
+            for (const auto& c : cases)
             {
-                float groupSource[16] {}, groupSide[16] {}, singleSource[16] {}, singleSide[16] {};
-                kv::renderOscillatorLanes (banks.group->lanes(), all, in, noise, groupSource, groupSide);
-                for (int i = 0; i < voices; ++i)
-                    kv::renderOscillatorLanes (banks.single->lanes(), 1u << i, in, noise, singleSource, singleSide);
-                for (int i = 0; i < voices; ++i)
+                GroupAndSingle banks (voices);
+                kv::OscillatorInputs in;
+                in.morph = c.morph;
+                in.mix = c.mix;
+                in.bank = c.bank;
+                in.fm = c.fm;
+                in.fmAmount = c.fmAmount;
+                in.family = family2;
+                in.previousFamily = family0;
+                in.familyFade = c.familyFade;
+                in.position = 0.45f;
+                in.sub = 0.5f;
+                in.noise = 0.25f;
+                in.copies = copies;
+                float noise[16];
+                for (int i = 0; i < 16; ++i)
+                    noise[i] = 0.1f * (float) (i - 7);
+
+                const uint32_t all = (1u << voices) - 1u;
+                for (int n = 0; n < 64; ++n)
                 {
-                    ASSERT_EQ (groupSource[i], singleSource[i]) << c.name << ", " << voices << " voices, voice " << i << ", sample " << n;
-                    ASSERT_EQ (groupSide[i], singleSide[i]) << c.name << ", " << voices << " voices, voice " << i << ", sample " << n;
+                    float groupSource[16] {}, groupSide[16] {}, singleSource[16] {}, singleSide[16] {};
+                    kv::renderOscillatorLanes (banks.group->lanes(), all, in, noise, groupSource, groupSide);
+                    for (int i = 0; i < voices; ++i)
+                        kv::renderOscillatorLanes (banks.single->lanes(), 1u << i, in, noise, singleSource, singleSide);
+                    for (int i = 0; i < voices; ++i)
+                    {
+                        ASSERT_EQ (groupSource[i], singleSource[i])
+                            << c.name << ", " << copies << " copies, " << voices << " voices, voice " << i << ", sample " << n;
+                        ASSERT_EQ (groupSide[i], singleSide[i])
+                            << c.name << ", " << copies << " copies, " << voices << " voices, voice " << i << ", sample " << n;
+                    }
                 }
+                const auto& g = banks.group->lanes();
+                const auto& s = banks.single->lanes();
+                EXPECT_EQ (std::memcmp (g.osc1Phase, s.osc1Phase, sizeof g.osc1Phase), 0) << c.name;
+                EXPECT_EQ (std::memcmp (g.osc2Phase, s.osc2Phase, sizeof g.osc2Phase), 0) << c.name;
+                EXPECT_EQ (std::memcmp (g.subPhase, s.subPhase, sizeof g.subPhase), 0) << c.name;
             }
-            const auto& g = banks.group->lanes();
-            const auto& s = banks.single->lanes();
-            EXPECT_EQ (std::memcmp (g.osc1Phase, s.osc1Phase, sizeof g.osc1Phase), 0) << c.name;
-            EXPECT_EQ (std::memcmp (g.osc2Phase, s.osc2Phase, sizeof g.osc2Phase), 0) << c.name;
-            EXPECT_EQ (std::memcmp (g.subPhase, s.subPhase, sizeof g.subPhase), 0) << c.name;
-        }
 }
 } // namespace
 
