@@ -82,11 +82,27 @@ template <typename D> KV_LANE_INLINE void storePhases (double* to, D phases) noe
 
 template <int N, typename T> using LoopInput = std::conditional_t<(N > 1), const T, const T&>;
 
+// What the oscillator 1 of every voice reads this sample, and whether oscillator 2 moves
+// its phase: fixed per build of the kernel for the settings most sounds hold, so the copy
+// loop tests nothing it need not; `anyBank` and `eitherFm` leave the choice to the inputs.
+enum BankUse
+{
+    classicOnly,  // bank 0
+    spectralOnly, // bank 1
+    anyBank
+};
+enum FmUse
+{
+    noFm,
+    withFm,
+    eitherFm
+};
+
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 // Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
 // AVX2, the spectral reads gathered. `copies` (1 or 3) is fixed per build of the kernel:
 // a single copy then runs no copy loop, whose hoisted constants cost more than the copy.
-template <int N, bool avx2, int copies>
+template <int N, bool avx2, int copies, BankUse bankUse, FmUse fmUse>
 KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
                                   float* side) noexcept
 {
@@ -98,10 +114,11 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     // A group holds the inputs read in the copy loop as values: a phase store could
     // otherwise change them as far as the compiler knows, and it would load them again
     // after each one. One voice, shorter of registers, reads them in place.
-    LoopInput<N, bool> fm = in.fm;
+    LoopInput<N, bool> fmInput = in.fm;
     LoopInput<N, float> mix = in.mix, bank = in.bank, familyFade = in.familyFade;
-    const bool spectral = bank > 0.0f;
-    const bool classic = bank < 1.0f;
+    const bool fm = fmUse == eitherFm ? fmInput : fmUse == withFm;
+    const bool spectral = bankUse == anyBank ? bank > 0.0f : bankUse == spectralOnly;
+    const bool classic = bankUse == anyBank ? bank < 1.0f : bankUse == classicOnly;
     const bool needOsc2 = fm || mix != 0.0f; // osc 2 is silent otherwise
     const double morph = in.morph;
     const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
@@ -178,9 +195,9 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
                 classicValue = fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
 
             Floats o;
-            if (bank >= 1.0f)
+            if (bankUse == spectralOnly || (bankUse == anyBank && bank >= 1.0f))
                 o = spectralValue;
-            else if (bank == 0.0f)
+            else if (bankUse == classicOnly || bank == 0.0f)
                 o = classicValue;
             else
                 o = classicValue + (spectralValue - classicValue) * bank;
@@ -205,23 +222,46 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     }
 }
 
-template <int copies> struct OscillatorGroup
+template <int copies, BankUse bankUse, FmUse fmUse> struct OscillatorGroup
 {
     template <int N, bool avx2>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
                                     float* side) noexcept
     {
-        renderGroups<N, avx2, copies> (L, base, active, in, noise, source, side);
+        renderGroups<N, avx2, copies, bankUse, fmUse> (L, base, active, in, noise, source, side);
     }
 };
+
+template <int copies>
+void renderCopies (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source, float* side) noexcept
+{
+    using lanes::runVoiceGroupsWithAvx2;
+    // The bank between 0 and 1 only while it fades from one to the other.
+    if (in.bank == 0.0f)
+    {
+        if (in.fm)
+            runVoiceGroupsWithAvx2<OscillatorGroup<copies, classicOnly, withFm>> (active, L, in, noise, source, side);
+        else
+            runVoiceGroupsWithAvx2<OscillatorGroup<copies, classicOnly, noFm>> (active, L, in, noise, source, side);
+    }
+    else if (in.bank >= 1.0f)
+    {
+        if (in.fm)
+            runVoiceGroupsWithAvx2<OscillatorGroup<copies, spectralOnly, withFm>> (active, L, in, noise, source, side);
+        else
+            runVoiceGroupsWithAvx2<OscillatorGroup<copies, spectralOnly, noFm>> (active, L, in, noise, source, side);
+    }
+    else
+        runVoiceGroupsWithAvx2<OscillatorGroup<copies, anyBank, eitherFm>> (active, L, in, noise, source, side);
+}
 } // namespace
 
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
     if (in.copies == 3)
-        lanes::runVoiceGroupsWithAvx2<OscillatorGroup<3>> (active, L, in, noise, source, side);
+        renderCopies<3> (L, active, in, noise, source, side);
     else
-        lanes::runVoiceGroupsWithAvx2<OscillatorGroup<1>> (active, L, in, noise, source, side);
+        renderCopies<1> (L, active, in, noise, source, side);
 }
 } // namespace kv

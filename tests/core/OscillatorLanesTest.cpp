@@ -107,6 +107,7 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         { "sine", 1.0f, 0.2f, 0.0f, 0.0f, 1.0f, false },
         { "fm", 0.4f, 0.0f, 0.0f, 1.0f, 1.0f, true },
         { "spectral fm in a family fade", 0.2f, 0.0f, 1.0f, 0.7f, 0.35f, true },
+        { "spectral with osc 2", 0.2f, 0.3f, 1.0f, 0.0f, 1.0f, false },
         { "half classic, half spectral", 0.6f, 0.5f, 0.5f, 0.0f, 1.0f, false },
     };
     for (const int voices : { 16, 8, 4 }) // both groups of eight, one, and a group of four
