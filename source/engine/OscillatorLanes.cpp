@@ -222,46 +222,109 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     }
 }
 
-template <int copies, BankUse bankUse, FmUse fmUse> struct OscillatorGroup
+// The kernels are called through one table of pointers, chosen per sample from the
+// inputs, with six arguments (the group's base voice and its bits in one): all in
+// registers, so a sample whose voices form one group reaches its kernel by a jump.
+using Kernel = void (*) (unsigned where, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
+                         float* side) noexcept;
+
+KV_LANE_INLINE unsigned groupAt (int base, unsigned bits) noexcept
 {
-    template <int N, bool avx2>
-    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source,
-                                    float* side) noexcept
-    {
-        renderGroups<N, avx2, copies, bankUse, fmUse> (L, base, active, in, noise, source, side);
-    }
+    return bits << 4 | (unsigned) base;
+}
+
+template <int N, int copies, BankUse bankUse, FmUse fmUse>
+__attribute__ ((target ("avx2"))) void renderWithAvx2 (unsigned where, VoiceLanes& L, const OscillatorInputs& in, const float* noise,
+                                                       float* source, float* side) noexcept
+{
+    renderGroups<N, true, copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
+}
+
+template <int N, int copies, BankUse bankUse, FmUse fmUse>
+void renderPortable (unsigned where, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source, float* side) noexcept
+{
+    renderGroups<N, false, copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
+}
+
+// One voice alone runs the portable path whatever the processor, as the groups' lanes
+// run the same arithmetic.
+struct Kernels
+{
+    Kernel one, four, eight, sixteen;
 };
 
-template <int copies>
-void renderCopies (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source, float* side) noexcept
+template <int copies, BankUse bankUse, FmUse fmUse, bool avx2> constexpr Kernels kernels()
 {
-    using lanes::runVoiceGroupsWithAvx2;
-    // The bank between 0 and 1 only while it fades from one to the other.
-    if (in.bank == 0.0f)
-    {
-        if (in.fm)
-            runVoiceGroupsWithAvx2<OscillatorGroup<copies, classicOnly, withFm>> (active, L, in, noise, source, side);
-        else
-            runVoiceGroupsWithAvx2<OscillatorGroup<copies, classicOnly, noFm>> (active, L, in, noise, source, side);
-    }
-    else if (in.bank >= 1.0f)
-    {
-        if (in.fm)
-            runVoiceGroupsWithAvx2<OscillatorGroup<copies, spectralOnly, withFm>> (active, L, in, noise, source, side);
-        else
-            runVoiceGroupsWithAvx2<OscillatorGroup<copies, spectralOnly, noFm>> (active, L, in, noise, source, side);
-    }
+    if constexpr (avx2)
+        return { renderPortable<1, copies, bankUse, fmUse>, renderWithAvx2<4, copies, bankUse, fmUse>,
+                 renderWithAvx2<8, copies, bankUse, fmUse>, renderWithAvx2<16, copies, bankUse, fmUse> };
     else
-        runVoiceGroupsWithAvx2<OscillatorGroup<copies, anyBank, eitherFm>> (active, L, in, noise, source, side);
+        return { renderPortable<1, copies, bankUse, fmUse>, renderPortable<4, copies, bankUse, fmUse>,
+                 renderPortable<8, copies, bankUse, fmUse>, renderPortable<16, copies, bankUse, fmUse> };
+}
+
+// By copies (1, 3), then by the bank and FM as kernelChoice gives them.
+template <bool avx2>
+constexpr Kernels kernelTable[2][5] {
+    { kernels<1, classicOnly, noFm, avx2>(), kernels<1, classicOnly, withFm, avx2>(), kernels<1, spectralOnly, noFm, avx2>(),
+      kernels<1, spectralOnly, withFm, avx2>(), kernels<1, anyBank, eitherFm, avx2>() },
+    { kernels<3, classicOnly, noFm, avx2>(), kernels<3, classicOnly, withFm, avx2>(), kernels<3, spectralOnly, noFm, avx2>(),
+      kernels<3, spectralOnly, withFm, avx2>(), kernels<3, anyBank, eitherFm, avx2>() },
+};
+
+// The bank lies between 0 and 1 only while it fades from one to the other.
+inline int kernelChoice (const OscillatorInputs& in) noexcept
+{
+    if (in.bank == 0.0f)
+        return in.fm ? 1 : 0;
+    if (in.bank >= 1.0f)
+        return in.fm ? 3 : 2;
+    return 4;
+}
+
+// The kernel for the voices `bits` of the eight from `base`, in the groups
+// lanes::forEachActiveGroup forms.
+KV_LANE_INLINE void renderEight (const Kernels& k, int base, unsigned bits, VoiceLanes& L, const OscillatorInputs& in, const float* noise,
+                                 float* source, float* side) noexcept
+{
+    if ((bits & (bits - 1)) == 0)
+        k.one (groupAt (base + __builtin_ctz (bits), 1u), L, in, noise, source, side);
+    else if ((bits & 0xf0u) == 0)
+        k.four (groupAt (base, bits), L, in, noise, source, side);
+    else if ((bits & 0x0fu) == 0)
+        k.four (groupAt (base + 4, bits >> 4), L, in, noise, source, side);
+    else
+        k.eight (groupAt (base, bits), L, in, noise, source, side);
+}
+KV_LANE_INLINE const Kernels& kernelsFor (const OscillatorInputs& in) noexcept
+{
+    return (lanes::hasAvx2 ? kernelTable<true> : kernelTable<false>) [in.copies == 3 ? 1 : 0][kernelChoice (in)];
+}
+
+// Voices in both halves of the bank, not in all four fours: two calls. Out of line, so the
+// common paths, which end in a single kernel call, need no frame of their own.
+__attribute__ ((noinline)) void renderBothHalves (uint32_t active, VoiceLanes& L, const OscillatorInputs& in, const float* noise,
+                                                  float* source, float* side) noexcept
+{
+    const Kernels& k = kernelsFor (in);
+    renderEight (k, 0, active & 0xffu, L, in, noise, source, side);
+    renderEight (k, 8, active >> 8, L, in, noise, source, side);
 }
 } // namespace
 
 void renderOscillatorLanes (VoiceLanes& L, uint32_t active, const OscillatorInputs& in, const float* noise, float* source,
                             float* side) noexcept
 {
-    if (in.copies == 3)
-        renderCopies<3> (L, active, in, noise, source, side);
-    else
-        renderCopies<1> (L, active, in, noise, source, side);
+    const Kernels& k = kernelsFor (in);
+    if ((active & (active - 1)) == 0)
+        return k.one (groupAt (__builtin_ctz (active), 1u), L, in, noise, source, side);
+    const unsigned lower = active & 0xffu, upper = active >> 8;
+    if (upper == 0)
+        return renderEight (k, 0, lower, L, in, noise, source, side);
+    if (lower == 0)
+        return renderEight (k, 8, upper, L, in, noise, source, side);
+    if ((lower & 0x0fu) != 0 && (lower & 0xf0u) != 0 && (upper & 0x0fu) != 0 && (upper & 0xf0u) != 0)
+        return k.sixteen (groupAt (0, active), L, in, noise, source, side);
+    renderBothHalves (active, L, in, noise, source, side);
 }
 } // namespace kv

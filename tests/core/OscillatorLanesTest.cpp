@@ -110,7 +110,7 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         { "spectral with osc 2", 0.2f, 0.3f, 1.0f, 0.0f, 1.0f, false },
         { "half classic, half spectral", 0.6f, 0.5f, 0.5f, 0.0f, 1.0f, false },
     };
-    for (const int voices : { 16, 8, 4 }) // both groups of eight, one, and a group of four
+    for (const int voices : { 16, 12, 8, 4 }) // both groups of eight, eight and four, one eight, one four
         for (const int copies : { 1, 3 })
             for (const auto& c : cases)
             {
