@@ -47,11 +47,10 @@ template <typename D> KV_LANE_INLINE auto laneMask (unsigned active) noexcept
         return active;
     else
     {
-        using Mask = decltype (D {} < D {});
-        Mask lane {};
-        for (int i = 0; i < (int) (sizeof (D) / sizeof (double)); ++i)
-            lane[i] = i;
-        return -(((Mask {} + (long long) active) >> lane) & 1);
+        // Formed in 32-bit lanes, which take half the registers and no 64-bit shifts, then
+        // widened.
+        using Floats = typename lanes::Lanes<sizeof (D) / sizeof (double)>::Floats;
+        return __builtin_convertvector(lanes::activeLanes<Floats> (active), decltype (D {} < D {}));
     }
 }
 
@@ -120,7 +119,16 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
     const bool spectral = bankUse == anyBank ? bank > 0.0f : bankUse == spectralOnly;
     const bool classic = bankUse == anyBank ? bank < 1.0f : bankUse == classicOnly;
     const bool needOsc2 = fm || mix != 0.0f; // osc 2 is silent otherwise
+    // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw. Three
+    // copies place the morph once for the copy loop; a single copy where it is read.
     const double morph = in.morph;
+    const auto morphAt = [] (double x) {
+        if constexpr (copies == 3)
+            return osc::morphPoint (x);
+        else
+            return x;
+    };
+    const auto morph1 = morphAt (morph), morph2 = morphAt (1.0 - morph);
     const float fmCycles = (float) (4.0 * (double) in.fmAmount / osc::twoPi); // phase shift per unit of osc 2
 
     SpectralFrames current, previous; // previous only while a family change fades
@@ -150,8 +158,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
             const Doubles t1 = load<Doubles> (&L.osc1Step[j][group]);
             const Doubles t2 = load<Doubles> (&L.osc2Step[j][group]);
 
-            // Oscillator 2 runs the morph backwards: a sine where oscillator 1 is a saw.
-            const Floats w = needOsc2 ? classicShape (1.0 - morph, p2, t2) : Floats {};
+            const Floats w = needOsc2 ? classicShape (morph2, p2, t2) : Floats {};
             // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
             // and the spectral bank.
             const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
@@ -192,7 +199,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
 
             Floats classicValue {};
             if (classic)
-                classicValue = fm ? sinCycles (phase1) : classicShape (morph, p1, t1);
+                classicValue = fm ? sinCycles (phase1) : classicShape (morph1, p1, t1);
 
             Floats o;
             if (bankUse == spectralOnly || (bankUse == anyBank && bank >= 1.0f))
