@@ -157,6 +157,9 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
             const Doubles p2 = load<Doubles> (&L.osc2Phase[j][group]);
             const Doubles t1 = load<Doubles> (&L.osc1Step[j][group]);
             const Doubles t2 = load<Doubles> (&L.osc2Step[j][group]);
+            // The next phases first: the masked steps then need not stay live through the shapes.
+            storePhases (&L.osc1Phase[j][group], advance (p1, activeSteps (t1, on)));
+            storePhases (&L.osc2Phase[j][group], advance (p2, activeSteps (t2, on)));
 
             const Floats w = needOsc2 ? classicShape (morph2, p2, t2) : Floats {};
             // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
@@ -211,9 +214,6 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
 
             if (! fm)
                 o = o * (1.0f - mix) + w * mix;
-
-            storePhases (&L.osc1Phase[j][group], advance (p1, activeSteps (t1, on)));
-            storePhases (&L.osc2Phase[j][group], advance (p2, activeSteps (t2, on)));
 
             const Floats share = o / countF;
             mainSum += share;
