@@ -244,7 +244,9 @@ template <int N, int copies, BankUse bankUse, FmUse fmUse>
 __attribute__ ((target ("avx2"))) void renderWithAvx2 (unsigned where, VoiceLanes& L, const OscillatorInputs& in, const float* noise,
                                                        float* source, float* side) noexcept
 {
-    renderGroups<N, true, copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
+    // One voice reads the spectral bank voice by voice, as the portable path does; the
+    // build for AVX2 still spares it register copies.
+    renderGroups<N, (N > 1), copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
 }
 
 template <int N, int copies, BankUse bankUse, FmUse fmUse>
@@ -253,8 +255,8 @@ void renderPortable (unsigned where, VoiceLanes& L, const OscillatorInputs& in, 
     renderGroups<N, false, copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
 }
 
-// One voice alone runs the portable path whatever the processor, as the groups' lanes
-// run the same arithmetic.
+// The builds for AVX2 and the portable ones run the same arithmetic, operation for
+// operation, one voice or a group.
 struct Kernels
 {
     Kernel one, four, eight, sixteen;
@@ -263,7 +265,7 @@ struct Kernels
 template <int copies, BankUse bankUse, FmUse fmUse, bool avx2> constexpr Kernels kernels()
 {
     if constexpr (avx2)
-        return { renderPortable<1, copies, bankUse, fmUse>, renderWithAvx2<4, copies, bankUse, fmUse>,
+        return { renderWithAvx2<1, copies, bankUse, fmUse>, renderWithAvx2<4, copies, bankUse, fmUse>,
                  renderWithAvx2<8, copies, bankUse, fmUse>, renderWithAvx2<16, copies, bankUse, fmUse> };
     else
         return { renderPortable<1, copies, bankUse, fmUse>, renderPortable<4, copies, bankUse, fmUse>,
