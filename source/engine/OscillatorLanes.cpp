@@ -249,10 +249,19 @@ __attribute__ ((target ("avx2"))) void renderWithAvx2 (unsigned where, VoiceLane
     renderGroups<N, (N > 1), copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
 }
 
+// Without AVX2 a group of eight runs as fours: the compiler forms the selects of eight
+// float lanes one lane at a time on SSE2, where four lanes fill a register.
 template <int N, int copies, BankUse bankUse, FmUse fmUse>
 void renderPortable (unsigned where, VoiceLanes& L, const OscillatorInputs& in, const float* noise, float* source, float* side) noexcept
 {
-    renderGroups<N, false, copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
+    const int base = (int) (where & 15u);
+    const unsigned bits = where >> 4;
+    if constexpr (N <= 4)
+        renderGroups<N, false, copies, bankUse, fmUse> (L, base, bits, in, noise, source, side);
+    else
+        for (int four = 0; four < N; four += 4)
+            if (((bits >> four) & 15u) != 0)
+                renderGroups<4, false, copies, bankUse, fmUse> (L, base + four, (bits >> four) & 15u, in, noise, source, side);
 }
 
 // The builds for AVX2 and the portable ones run the same arithmetic, operation for
