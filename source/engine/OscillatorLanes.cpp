@@ -301,7 +301,7 @@ inline int kernelChoice (const OscillatorInputs& in) noexcept
 }
 
 // The kernel for the voices `bits` of the eight from `base`, in the groups
-// lanes::forEachActiveGroup forms.
+// lanes::forEachActiveGroup forms; written out so that each path ends in its call.
 KV_LANE_INLINE void renderEight (const Kernels& k, int base, unsigned bits, VoiceLanes& L, const OscillatorInputs& in, const float* noise,
                                  float* source, float* side) noexcept
 {
@@ -314,6 +314,7 @@ KV_LANE_INLINE void renderEight (const Kernels& k, int base, unsigned bits, Voic
     else
         k.eight (groupAt (base, bits), L, in, noise, source, side);
 }
+
 KV_LANE_INLINE const Kernels& kernelsFor (const OscillatorInputs& in) noexcept
 {
     return (lanes::hasAvx2 ? kernelTable<true> : kernelTable<false>) [in.copies == 3 ? 1 : 0][kernelChoice (in)];

@@ -160,15 +160,6 @@ struct MorphPoint
     float weight = 0.0f;
 };
 
-inline MorphPoint morphPoint (double x) noexcept
-{
-    if (x >= 1.0)
-        return { MorphPoint::sine, 0.0f };
-    if (x < 0.5)
-        return { MorphPoint::sawToSquare, 2.0f * (float) x };
-    return { MorphPoint::squareToSine, 2.0f * (float) (x - 0.5) };
-}
-
 inline bool isSine (double x) noexcept
 {
     return x >= 1.0;
@@ -201,6 +192,15 @@ inline float squareWeight (MorphPoint m) noexcept
 inline float sineWeight (MorphPoint m) noexcept
 {
     return m.weight;
+}
+
+inline MorphPoint morphPoint (double x) noexcept
+{
+    if (isSine (x))
+        return { MorphPoint::sine, 0.0f };
+    if (towardSquare (x))
+        return { MorphPoint::sawToSquare, squareWeight (x) };
+    return { MorphPoint::squareToSine, sineWeight (x) };
 }
 
 // Shape x (a number or a MorphPoint); phase p (0..1) and step t in cycles. Phase and step

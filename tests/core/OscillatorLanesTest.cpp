@@ -43,7 +43,11 @@ TEST (ClassicShapeFloat, KeepsTheEdgeCorrectionExactAtLowNotes)
     for (const double t : { 1.0e-4, 1.7e-3, 0.05 })
         for (const double p : { 0.0, 0.3 * t, 0.97 * t, 1.0 - 0.3 * t, 1.0 - 0.97 * t, 0.5 - 0.3 * t, 0.5, 0.5 + 0.6 * t, 0.25, 0.8 })
             for (const double x : { 0.0, 0.25, 0.5, 0.75, 1.0 })
+            {
                 EXPECT_NEAR (kv::osc::classicShape (x, p, t), definedShape (x, p, t), 2e-6) << "x " << x << " p " << p << " t " << t;
+                // The setting placed once for many phases gives the same shape to the bit.
+                EXPECT_EQ (kv::osc::classicShape (kv::osc::morphPoint (x), p, t), kv::osc::classicShape (x, p, t)) << "x " << x;
+            }
 }
 
 TEST (ClassicShapeFloat, SineAndPhaseAdvance)
