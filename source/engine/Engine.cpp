@@ -197,7 +197,10 @@ void Engine::render (float& left, float& right)
         paramsMoved = false;
         formFromParams();
     }
-    advanceMovement();
+    if (movementIdle())
+        lastPpq += beatsPerSample;
+    else
+        advanceMovement();
 
     ModFrame frame;
     advanceModulation (frame);

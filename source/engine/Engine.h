@@ -127,7 +127,9 @@ public:
     // ---- effects chain ----
     Effects effects;
 
-    // The parameter values the modulation's rates and routing were last formed from.
+    // The parameter values, tempo and rate that the values formed from them (LFO steps,
+    // routing, the movement clock's step, the voices' settings, the effects' settings)
+    // were last formed from.
     struct ModulationInputs
     {
         Params params;
@@ -145,7 +147,10 @@ private:
     void jumpSmoothedValues() noexcept;
 
     // Per-sample stages, each in the file of its subsystem.
-    void advanceMovement() noexcept;                                              // Movement.cpp
+    void advanceMovement() noexcept; // Movement.cpp
+    // No arpeggiator or sequencer, none just switched off, no latch to let go: the
+    // movement stage only moves its clock.
+    bool movementIdle() const noexcept { return params.sequenceMode == 0 && params.arp == 0 && movementMode == 0 && ! latchActive; }
     void advanceModulation (ModFrame& frame) noexcept;                            // Modulation.cpp
     void formModulationRates() noexcept;                                          // Modulation.cpp
     void formFromParams() noexcept;                                               // Modulation.cpp

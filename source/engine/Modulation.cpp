@@ -78,8 +78,11 @@ void Engine::formModulationRates() noexcept
 
 void Engine::formFromParams() noexcept
 {
-    if (modulationInputs.update (params, tempo, sampleRate))
-        formModulationRates();
+    // Everything below is formed from the parameters, the tempo and the sample rate alone:
+    // where none of them moved, what was formed last still holds.
+    if (! modulationInputs.update (params, tempo, sampleRate))
+        return;
+    formModulationRates();
     beatsPerSample = tempo / (60.0 * sampleRate);
     formVoiceFrameSettings (voiceFrame, params, sampleRate);
     effects.setParams (params, tempo);
