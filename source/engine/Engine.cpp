@@ -202,17 +202,16 @@ void Engine::render (float& left, float& right)
     else
         advanceMovement();
 
-    ModFrame frame;
-    advanceModulation (frame);
+    advanceModulation();
     advanceFamilyFade();
 
     if (controlTick)
         updateEngineCoefficients();
 
     float sumL = 0.0f, sumR = 0.0f;
-    renderVoices (frame, sumL, sumR);
+    renderVoices (currentFrame, sumL, sumR);
 
-    effects.process (sumL, sumR, frame, gainSmooth, widthSmooth, smoothFast);
+    effects.process (sumL, sumR, currentFrame, gainSmooth, widthSmooth, smoothFast);
     left += sumL;
     right += sumR;
     ++sampleCounter;

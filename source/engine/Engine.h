@@ -151,7 +151,7 @@ private:
     // No arpeggiator or sequencer, none just switched off, no latch to let go: the
     // movement stage only moves its clock.
     bool movementIdle() const noexcept { return params.sequenceMode == 0 && params.arp == 0 && movementMode == 0 && ! latchActive; }
-    void advanceModulation (ModFrame& frame) noexcept;                            // Modulation.cpp
+    void advanceModulation() noexcept;                                            // Modulation.cpp
     void formModulationRates() noexcept;                                          // Modulation.cpp
     void formFromParams() noexcept;                                               // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
@@ -162,6 +162,9 @@ private:
     ModulationInputs modulationInputs;
     bool paramsMoved = true; // the first sample forms everything
     ModRouting routing;
+    // This sample's modulation sums and effect amounts. With neither LFO routed it is the
+    // same every sample, formed with the routing.
+    ModFrame currentFrame;
     double lfo1Step = 0.0; // LFO phase increments per sample
     double lfo2Step = 0.0;
     double beatsPerSample = 0.0; // the movement clock's step

@@ -74,6 +74,7 @@ void Engine::formModulationRates() noexcept
     lfo1Step = rate1 / sampleRate;
     lfo2Step = rate2 / sampleRate;
     routing = formRouting (params);
+    applyRouting (routing, 0.0f, 0.0f, currentFrame);
 }
 
 void Engine::formFromParams() noexcept
@@ -88,15 +89,19 @@ void Engine::formFromParams() noexcept
     effects.setParams (params, tempo);
 }
 
-void Engine::advanceModulation (ModFrame& frame) noexcept
+void Engine::advanceModulation() noexcept
 {
     advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
     advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
 
-    // An LFO that reaches no target contributes 0 whatever its value; skip its sine.
-    const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
-    const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
-    applyRouting (routing, lfo1, lfo2, frame);
+    // An LFO that reaches no target contributes 0 whatever its value; skip its sine. With
+    // neither routed, the frame formed with the routing stands.
+    if (routing.lfo1On || routing.lfo2On)
+    {
+        const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
+        const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
+        applyRouting (routing, lfo1, lfo2, currentFrame);
+    }
 
     cutoffSmooth += (params.cutoff - cutoffSmooth) * smoothSlow;
     gainSmooth += (params.gain - gainSmooth) * smoothFast;
