@@ -1,6 +1,6 @@
 #include "engine/Effects.h"
 
-#include <cmath>
+#include <limits>
 
 namespace kv
 {
@@ -41,10 +41,11 @@ KV_LANE_CLONES void Effects::process (float& left, float& right, const ModFrame&
                                       float widthCoeff) noexcept
 {
     // A sample that is not a number would live on in every line; let it go as silence.
-    if (! std::isfinite (left))
-        left = 0.0f;
-    if (! std::isfinite (right))
-        right = 0.0f;
+    // (Both sides at once: finite is a magnitude no greater than the largest float.)
+    StereoLanes in { left, right, left, right };
+    in = magnitude (in) <= std::numeric_limits<float>::max() ? in : StereoLanes {};
+    left = in[0];
+    right = in[1];
 
     if (chorus.ready())
         chorus.process (left, right, frame.chorusEff);
