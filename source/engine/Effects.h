@@ -15,6 +15,8 @@
 #include "engine/Room.h"
 #include "shell/Params.h"
 
+#include <limits>
+
 namespace kv
 {
 class Effects
@@ -32,6 +34,11 @@ public:
     // gain; `widthSmooth` is moved toward `stereoWidth` by `widthCoeff` at the width stage.
     void process (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth, float widthCoeff) noexcept;
 
+    // The same, built into the caller: the engine's render, itself built for each
+    // instruction set, takes the chain in, so the chain's state stays put across the sample.
+    KV_LANE_INLINE void run (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
+                             float widthCoeff) noexcept;
+
     Chorus chorus;
     Echo echo;
     CaveNetwork cave;
@@ -42,4 +49,57 @@ public:
 private:
     int roomMode = 0;
 };
+
+KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
+                                  float widthCoeff) noexcept
+{
+    // A sample that is not a number would live on in every line; let it go as silence.
+    // (Both sides at once: finite is a magnitude no greater than the largest float.)
+    StereoLanes in { left, right, left, right };
+    in = magnitude (in) <= std::numeric_limits<float>::max() ? in : StereoLanes {};
+    left = in[0];
+    right = in[1];
+
+    if (chorus.ready())
+        chorus.process (left, right, frame.chorusEff);
+
+    if (! echo.ready())
+    {
+        phaser.process (left, right);
+        output.process (left, right, gainSmooth, widthSmooth, widthCoeff);
+        return;
+    }
+
+    echo.process (left, right, frame.delayEff);
+
+    // The room's line saturators and the output saturation take their inputs from this
+    // sample's returns and the signal so far, and nothing here reads what they give until
+    // the next sample: all of them go through one tanh, lane for lane the same values.
+    const StereoLanes caveReturns = cave.readReturns();
+    const StereoLanes caveFeed = cave.feedback (left, right, caveReturns);
+    if (roomMode == 0)
+    {
+        left += caveReturns[0] * frame.spaceEff;
+        right += caveReturns[1] * frame.spaceEff;
+        phaser.process (left, right);
+        const StereoLanes drive = output.drive (left, right, gainSmooth);
+        const StereoLanes saturated = tanhLanes (__builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5));
+        cave.store (saturated);
+        output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
+    }
+    else
+    {
+        const DiffuseNetwork::Lines lines = diffuse.readLines();
+        const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (left, right, lines);
+        DiffuseNetwork::mixReturn (left, right, lines, frame.spaceEff);
+        phaser.process (left, right);
+        const StereoLanes drive = output.drive (left, right, gainSmooth);
+        using Eight = lanes::Lanes<8>::Floats;
+        const StereoLanes pairs = __builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5);
+        const Eight saturated = tanhLanes<Eight> (__builtin_shufflevector (pairs, diffuseFeed, 0, 1, 2, 3, 4, 5, 6, 7));
+        cave.store (__builtin_shufflevector (saturated, saturated, 0, 1, 2, 3));
+        diffuse.store (__builtin_shufflevector (saturated, saturated, 4, 5, 6, 7));
+        output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
+    }
+}
 } // namespace kv

@@ -189,6 +189,12 @@ void Engine::panic (int channel, bool hard)
 
 void Engine::render (float& left, float& right)
 {
+    renderSample (left, right);
+}
+
+// Built for AVX2 and for the baseline, as the effects chain it takes in is.
+KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
+{
     // Also every control tick, so a caller that writes `params` without saying so is
     // heard within 16 samples rather than never.
     const bool controlTick = sampleCounter % controlInterval == 0;
@@ -211,7 +217,7 @@ void Engine::render (float& left, float& right)
     float sumL = 0.0f, sumR = 0.0f;
     renderVoices (currentFrame, sumL, sumR);
 
-    effects.process (sumL, sumR, currentFrame, gainSmooth, widthSmooth, smoothFast);
+    effects.run (sumL, sumR, currentFrame, gainSmooth, widthSmooth, smoothFast);
     left += sumL;
     right += sumR;
     ++sampleCounter;

@@ -146,6 +146,8 @@ private:
     void resetState() noexcept; // all but the effects' lines and state
     void jumpSmoothedValues() noexcept;
 
+    void renderSample (float& left, float& right) noexcept; // the body of `render`
+
     // Per-sample stages, each in the file of its subsystem.
     void advanceMovement() noexcept; // Movement.cpp
     // No arpeggiator or sequencer, none just switched off, no latch to let go: the
