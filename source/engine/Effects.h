@@ -53,36 +53,37 @@ private:
 KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
                                   float widthCoeff) noexcept
 {
+    // The running pair: left and right in lanes 0 and 1, copied in 2 and 3.
+    StereoLanes x { left, right, left, right };
+
     // A sample that is not a number would live on in every line; let it go as silence.
     // (Both sides at once: finite is a magnitude no greater than the largest float.)
-    StereoLanes in { left, right, left, right };
-    in = magnitude (in) <= std::numeric_limits<float>::max() ? in : StereoLanes {};
-    left = in[0];
-    right = in[1];
+    x = magnitude (x) <= std::numeric_limits<float>::max() ? x : StereoLanes {};
 
     if (chorus.ready())
-        chorus.process (left, right, frame.chorusEff);
+        chorus.process (x, frame.chorusEff);
 
     if (! echo.ready())
     {
-        phaser.process (left, right);
+        phaser.process (x);
+        left = x[0];
+        right = x[1];
         output.process (left, right, gainSmooth, widthSmooth, widthCoeff);
         return;
     }
 
-    echo.process (left, right, frame.delayEff);
+    echo.process (x, frame.delayEff);
 
     // The room's line saturators and the output saturation take their inputs from this
     // sample's returns and the signal so far, and nothing here reads what they give until
     // the next sample: all of them go through one tanh, lane for lane the same values.
     const StereoLanes caveReturns = cave.readReturns();
-    const StereoLanes caveFeed = cave.feedback (left, right, caveReturns);
+    const StereoLanes caveFeed = cave.feedback (x, caveReturns);
     if (roomMode == 0)
     {
-        left += caveReturns[0] * frame.spaceEff;
-        right += caveReturns[1] * frame.spaceEff;
-        phaser.process (left, right);
-        const StereoLanes drive = output.drive (left, right, gainSmooth);
+        x += caveReturns * frame.spaceEff;
+        phaser.process (x);
+        const StereoLanes drive = output.drive (x, gainSmooth);
         const StereoLanes saturated = tanhLanes (__builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5));
         cave.store (saturated);
         output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
@@ -90,10 +91,10 @@ KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& fra
     else
     {
         const DiffuseNetwork::Lines lines = diffuse.readLines();
-        const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (left, right, lines);
-        DiffuseNetwork::mixReturn (left, right, lines, frame.spaceEff);
-        phaser.process (left, right);
-        const StereoLanes drive = output.drive (left, right, gainSmooth);
+        const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (x, lines);
+        DiffuseNetwork::mixReturn (x, lines, frame.spaceEff);
+        phaser.process (x);
+        const StereoLanes drive = output.drive (x, gainSmooth);
         using Eight = lanes::Lanes<8>::Floats;
         const StereoLanes pairs = __builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5);
         const Eight saturated = tanhLanes<Eight> (__builtin_shufflevector (pairs, diffuseFeed, 0, 1, 2, 3, 4, 5, 6, 7));

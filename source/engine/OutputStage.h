@@ -49,13 +49,13 @@ public:
     __attribute__ ((always_inline)) void process (float& left, float& right, float gainSmooth, float& widthSmooth,
                                                   float widthCoeff) noexcept
     {
-        finish (tanhLanes (drive (left, right, gainSmooth)), left, right, widthSmooth, widthCoeff);
+        finish (tanhLanes (drive (StereoLanes { left, right, left, right }, gainSmooth)), left, right, widthSmooth, widthCoeff);
     }
 
-    // The cuts and the gain: what goes into the saturation.
-    __attribute__ ((always_inline)) StereoLanes drive (float left, float right, float gainSmooth) noexcept
+    // The cuts and the gain: what goes into the saturation. `x` is the pair, left and right
+    // in lanes 0 and 1, copied in 2 and 3.
+    __attribute__ ((always_inline)) StereoLanes drive (StereoLanes x, float gainSmooth) noexcept
     {
-        StereoLanes x { left, right, left, right };
         if (lowCut)
             x = x - onePole (lowState, x, lowCoeff);
         if (highCut)

@@ -69,7 +69,7 @@ public:
     __attribute__ ((always_inline)) void process (float left, float right) noexcept
     {
         const StereoLanes read = readReturns();
-        store (tanhLanes (feedback (left, right, read)));
+        store (tanhLanes (feedback (StereoLanes { left, right, left, right }, read)));
     }
 
     // The two returns (damped when damping is on), also left in `outA` and `outB`. The
@@ -88,11 +88,11 @@ public:
     }
 
     // What goes into the saturator ahead of each line: each line is fed from the other
-    // one's return.
-    __attribute__ ((always_inline)) StereoLanes feedback (float left, float right, StereoLanes read) const noexcept
+    // one's return. `x` is the input pair, left and right in lanes 0 and 1.
+    __attribute__ ((always_inline)) StereoLanes feedback (StereoLanes x, StereoLanes read) const noexcept
     {
         const StereoLanes crossed = __builtin_shufflevector (read, read, 1, 0, 2, 3);
-        return settings.decay * crossed + StereoLanes { left, right, left, right };
+        return settings.decay * crossed + x;
     }
 
     // Writes the saturated feedback (lanes 0 and 1) and moves on one sample.
@@ -176,9 +176,12 @@ public:
     // the line saturator can share one tanh with the other saturators of the sample.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
+        StereoLanes x { left, right, left, right };
         const Lines t = readLines();
-        store (tanhLanes (feedback (left, right, t)));
-        mixReturn (left, right, t, amount);
+        store (tanhLanes (feedback (x, t)));
+        mixReturn (x, t, amount);
+        left = x[0];
+        right = x[1];
     }
 
     // The four damped line reads.
@@ -196,13 +199,13 @@ public:
         return states;
     }
 
-    // What goes into the saturator ahead of each line: half the input and the lines mixed
+    // What goes into the saturator ahead of each line: half the input (left and right in
+    // lanes 0 and 1, copied in 2 and 3: lines 0 and 2 hear the left) and the lines mixed
     // through the lossless matrix.
-    __attribute__ ((always_inline)) Lines feedback (float left, float right, Lines t) const noexcept
+    __attribute__ ((always_inline)) Lines feedback (StereoLanes x, Lines t) const noexcept
     {
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
-        const float halfLeft = 0.5f * left, halfRight = 0.5f * right;
-        return Lines { halfLeft, halfRight, halfLeft, halfRight } + (m - t) * settings.decay;
+        return 0.5f * x + (m - t) * settings.decay;
     }
 
     // Writes the saturated feedback and moves on one sample.
@@ -213,10 +216,11 @@ public:
         write = (write + 1) & mask;
     }
 
-    __attribute__ ((always_inline)) static void mixReturn (float& left, float& right, Lines t, float amount) noexcept
+    // Lines 0 and 2 to the left, 1 and 3 to the right of the running pair.
+    __attribute__ ((always_inline)) static void mixReturn (StereoLanes& x, Lines t, float amount) noexcept
     {
-        left += (t[0] + t[2]) * amount * 0.7f;
-        right += (t[1] + t[3]) * amount * 0.7f;
+        const Lines sides = t + __builtin_shufflevector (t, t, 2, 3, 0, 1);
+        x += sides * amount * 0.7f;
     }
 
 private:
