@@ -74,9 +74,9 @@ KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& fra
 
     echo.process (x, frame.delayEff);
 
-    // The room's line saturators and the output saturation take their inputs from this
-    // sample's returns and the signal so far, and nothing here reads what they give until
-    // the next sample: all of them go through one tanh, lane for lane the same values.
+    // No saturator here feeds another within the sample (what the room's lines saturate
+    // is read back from the next sample on), so the lines' saturators and the output
+    // saturation go through one tanh, lane for lane the values each would give alone.
     const StereoLanes caveReturns = cave.readReturns();
     const StereoLanes caveFeed = cave.feedback (x, caveReturns);
     if (roomMode == 0)
