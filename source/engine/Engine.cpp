@@ -198,7 +198,8 @@ KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
     // Also every control tick, so a caller that writes `params` without saying so is
     // heard within 16 samples rather than never.
     const bool controlTick = sampleCounter % controlInterval == 0;
-    if (paramsMoved || controlTick)
+    const bool recheck = paramsMoved || controlTick;
+    if (recheck)
     {
         paramsMoved = false;
         formFromParams();
@@ -208,7 +209,7 @@ KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
     else
         advanceMovement();
 
-    advanceModulation();
+    advanceModulation (recheck);
     advanceFamilyFade();
 
     if (controlTick)

@@ -46,9 +46,11 @@ public:
     void render (float& left, float& right);
 
     // Call after writing `params`, before the next `render`: the values formed from them
-    // and the tempo (LFO steps, routing, the movement clock's step) are checked and formed
-    // again at the next sample, instead of comparing the whole record every sample (the
-    // check also runs every 16 samples, so a write without the call is late, not lost).
+    // and the tempo (LFO steps, routing, the movement clock's step, the voices' and the
+    // effects' settings) are checked and formed again, and smoothed values that had
+    // arrived start toward their targets, at the next sample, instead of comparing the
+    // whole record every sample (the check also runs every 16 samples, so a write without
+    // the call is late, not lost).
     // `prepare`, `reset` and `transport` do the same.
     void paramsChanged() noexcept { paramsMoved = true; }
 
@@ -153,7 +155,7 @@ private:
     // No arpeggiator or sequencer, none just switched off, no latch to let go: the
     // movement stage only moves its clock.
     bool movementIdle() const noexcept { return params.sequenceMode == 0 && params.arp == 0 && movementMode == 0 && ! latchActive; }
-    void advanceModulation() noexcept;                                            // Modulation.cpp
+    void advanceModulation (bool recheck) noexcept;                               // Modulation.cpp
     void formModulationRates() noexcept;                                          // Modulation.cpp
     void formFromParams() noexcept;                                               // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
@@ -167,7 +169,8 @@ private:
     // This sample's modulation sums and effect amounts. With neither LFO routed it is the
     // same every sample, formed with the routing.
     ModFrame currentFrame;
-    double lfo1Step = 0.0; // LFO phase increments per sample
+    bool smoothingSettled = false; // a step of the smoothed values would leave them as they are
+    double lfo1Step = 0.0;         // LFO phase increments per sample
     double lfo2Step = 0.0;
     double beatsPerSample = 0.0; // the movement clock's step
     VoiceFrame voiceFrame;       // settings with the parameters, the rest each sample in which a voice sounds

@@ -89,7 +89,7 @@ void Engine::formFromParams() noexcept
     effects.setParams (params, tempo);
 }
 
-void Engine::advanceModulation() noexcept
+void Engine::advanceModulation (bool recheck) noexcept
 {
     advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
     advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
@@ -103,6 +103,13 @@ void Engine::advanceModulation() noexcept
         applyRouting (routing, lfo1, lfo2, currentFrame);
     }
 
+    // The smoothed values. Once a step leaves every one of them as it was (bit for bit),
+    // each sits where its steps end, and later steps would leave them too until a target
+    // or the rate moves: the steps stop until the parameters are next checked (at
+    // `paramsChanged` and every 16 samples), where a step is taken to see.
+    if (! recheck && smoothingSettled)
+        return;
+    const float before[] = { cutoffSmooth, gainSmooth, morphSmooth, positionSmooth, bankSmooth };
     cutoffSmooth += (params.cutoff - cutoffSmooth) * smoothSlow;
     gainSmooth += (params.gain - gainSmooth) * smoothFast;
     morphSmooth += (params.morph - morphSmooth) * smoothFast;
@@ -112,6 +119,8 @@ void Engine::advanceModulation() noexcept
     // 1e-5 snap; a step that no longer moves the value finishes the crossfade too.
     const float bankNext = bankSmooth + (bankTarget - bankSmooth) * smoothFast;
     bankSmooth = (std::abs (bankTarget - bankNext) < 1.0e-5f || bankNext == bankSmooth) ? bankTarget : bankNext;
+    const float after[] = { cutoffSmooth, gainSmooth, morphSmooth, positionSmooth, bankSmooth };
+    smoothingSettled = std::memcmp (before, after, sizeof (before)) == 0;
     // widthSmooth moves at the width stage of the effects chain.
 }
 
