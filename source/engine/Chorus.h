@@ -50,8 +50,17 @@ public:
     // Inlined into the chain, which is built for each instruction set.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
-        lineL[(size_t) write] = left;
-        lineR[(size_t) write] = right;
+        StereoLanes x { left, right, left, right };
+        process (x, amount);
+        left = x[0];
+        right = x[1];
+    }
+
+    // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.
+    __attribute__ ((always_inline)) void process (StereoLanes& x, float amount) noexcept
+    {
+        lineL[(size_t) write] = x[0];
+        lineR[(size_t) write] = x[1];
 
         const double phase = sweep.advance();
         if (amount == 0.0f) // the lines and the sweep keep running; nothing is mixed in
@@ -69,8 +78,9 @@ public:
         const StereoInts whole = __builtin_convertvector(position, StereoInts); // not negative: the floor
         const StereoDoubles frac = position - __builtin_convertvector(whole, StereoDoubles);
 
-        left += readBetween (lineL.data(), whole[0], (float) frac[0]) * amount;
-        right += readBetween (lineR.data(), whole[1], (float) frac[1]) * amount;
+        const float readL = readBetween (lineL.data(), whole[0], (float) frac[0]);
+        const float readR = readBetween (lineR.data(), whole[1], (float) frac[1]);
+        x += StereoLanes { readL, readR, readL, readR } * amount;
 
         write = write + 1 == length ? 0 : write + 1;
     }

@@ -73,6 +73,15 @@ public:
     // lane 0 left, lane 1 right, and each line sample a left-right frame.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
+        StereoLanes x { left, right, left, right };
+        process (x, amount);
+        left = x[0];
+        right = x[1];
+    }
+
+    // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.
+    __attribute__ ((always_inline)) void process (StereoLanes& x, float amount) noexcept
+    {
         const auto& t = currentTaps;
         const float tapL = frames[(size_t) wrap (write + length - t.left) * 2];
         const float tapR = frames[(size_t) wrap (write + length - t.right) * 2 + 1];
@@ -83,12 +92,11 @@ public:
 
         // The feedback crosses sides: the left line hears the right tap and the other way.
         const StereoLanes crossed = __builtin_shufflevector (tap, tap, 1, 0, 2, 3);
-        const StereoLanes fed = flushTiny (feedback * crossed + StereoLanes { left, right, left, right });
+        const StereoLanes fed = flushTiny (feedback * crossed + x);
         frames[(size_t) write * 2] = fed[0];
         frames[(size_t) write * 2 + 1] = fed[1];
 
-        left += tap[0] * amount;
-        right += tap[1] * amount;
+        x += tap * amount;
         write = write + 1 == length ? 0 : write + 1;
     }
 

@@ -22,6 +22,13 @@ inline int wholeSamples (double samples) noexcept
     return (int) std::floor (samples + 1.0e-7);
 }
 
+// |x| lane by lane: the sign bits cleared.
+template <typename F> KV_LANE_INLINE F magnitude (F x) noexcept
+{
+    using Bits = decltype (x < x);
+    return (F) ((Bits) x & (Bits {} + 0x7fffffff));
+}
+
 // Recirculating states decay geometrically; below this they are inaudible and are
 // set to zero so a silent tail never reaches the slow denormal range. Runs on a float or
 // on a vector of floats, lane by lane alike.
@@ -30,7 +37,7 @@ template <typename F> KV_LANE_INLINE F flushTiny (F x) noexcept
     if constexpr (std::is_floating_point_v<F>)
         return std::abs (x) < 1.0e-20f ? 0.0f : x;
     else
-        return (x < 1.0e-20f) & (x > -1.0e-20f) ? F {} : x;
+        return magnitude (x) < 1.0e-20f ? F {} : x;
 }
 
 // Left and right side by side in the low lanes of one SSE register; the upper two lanes

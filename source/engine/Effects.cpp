@@ -1,7 +1,5 @@
 #include "engine/Effects.h"
 
-#include <cmath>
-
 namespace kv
 {
 void Effects::prepare (double sampleRate)
@@ -40,32 +38,6 @@ void Effects::setParams (const Params& p, double tempo) noexcept
 KV_LANE_CLONES void Effects::process (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
                                       float widthCoeff) noexcept
 {
-    // A sample that is not a number would live on in every line; let it go as silence.
-    if (! std::isfinite (left))
-        left = 0.0f;
-    if (! std::isfinite (right))
-        right = 0.0f;
-
-    if (chorus.ready())
-        chorus.process (left, right, frame.chorusEff);
-
-    if (echo.ready())
-    {
-        echo.process (left, right, frame.delayEff);
-
-        cave.process (left, right);
-        if (roomMode == 0)
-        {
-            left += cave.outA * frame.spaceEff;
-            right += cave.outB * frame.spaceEff;
-        }
-        else
-        {
-            diffuse.process (left, right, frame.spaceEff);
-        }
-    }
-
-    phaser.process (left, right);
-    output.process (left, right, gainSmooth, widthSmooth, widthCoeff);
+    run (left, right, frame, gainSmooth, widthSmooth, widthCoeff);
 }
 } // namespace kv

@@ -15,6 +15,8 @@
 #include "engine/Room.h"
 #include "shell/Params.h"
 
+#include <limits>
+
 namespace kv
 {
 class Effects
@@ -32,6 +34,11 @@ public:
     // gain; `widthSmooth` is moved toward `stereoWidth` by `widthCoeff` at the width stage.
     void process (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth, float widthCoeff) noexcept;
 
+    // The same, built into the caller: the engine's render, itself built for each
+    // instruction set, takes the chain in, so the chain's state stays put across the sample.
+    KV_LANE_INLINE void run (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
+                             float widthCoeff) noexcept;
+
     Chorus chorus;
     Echo echo;
     CaveNetwork cave;
@@ -42,4 +49,58 @@ public:
 private:
     int roomMode = 0;
 };
+
+KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& frame, float gainSmooth, float& widthSmooth,
+                                  float widthCoeff) noexcept
+{
+    // The running pair: left and right in lanes 0 and 1, copied in 2 and 3.
+    StereoLanes x { left, right, left, right };
+
+    // A sample that is not a number would live on in every line; let it go as silence.
+    // (Both sides at once: finite is a magnitude no greater than the largest float.)
+    x = magnitude (x) <= std::numeric_limits<float>::max() ? x : StereoLanes {};
+
+    if (chorus.ready())
+        chorus.process (x, frame.chorusEff);
+
+    if (! echo.ready())
+    {
+        phaser.process (x);
+        left = x[0];
+        right = x[1];
+        output.process (left, right, gainSmooth, widthSmooth, widthCoeff);
+        return;
+    }
+
+    echo.process (x, frame.delayEff);
+
+    // No saturator here feeds another within the sample (what the room's lines saturate
+    // is read back from the next sample on), so the lines' saturators and the output
+    // saturation go through one tanh, lane for lane the values each would give alone.
+    const StereoLanes caveReturns = cave.readReturns();
+    const StereoLanes caveFeed = cave.feedback (x, caveReturns);
+    if (roomMode == 0)
+    {
+        x += caveReturns * frame.spaceEff;
+        phaser.process (x);
+        const StereoLanes drive = output.drive (x, gainSmooth);
+        const StereoLanes saturated = tanhLanes (__builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5));
+        cave.store (saturated);
+        output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
+    }
+    else
+    {
+        const DiffuseNetwork::Lines lines = diffuse.readLines();
+        const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (x, lines);
+        DiffuseNetwork::mixReturn (x, lines, frame.spaceEff);
+        phaser.process (x);
+        const StereoLanes drive = output.drive (x, gainSmooth);
+        using Eight = lanes::Lanes<8>::Floats;
+        const StereoLanes pairs = __builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5);
+        const Eight saturated = tanhLanes<Eight> (__builtin_shufflevector (pairs, diffuseFeed, 0, 1, 2, 3, 4, 5, 6, 7));
+        cave.store (__builtin_shufflevector (saturated, saturated, 0, 1, 2, 3));
+        diffuse.store (__builtin_shufflevector (saturated, saturated, 4, 5, 6, 7));
+        output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
+    }
+}
 } // namespace kv

@@ -189,27 +189,36 @@ void Engine::panic (int channel, bool hard)
 
 void Engine::render (float& left, float& right)
 {
+    renderSample (left, right);
+}
+
+// Built for AVX2 and for the baseline, as the effects chain it takes in is.
+KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
+{
     // Also every control tick, so a caller that writes `params` without saying so is
     // heard within 16 samples rather than never.
     const bool controlTick = sampleCounter % controlInterval == 0;
-    if (paramsMoved || controlTick)
+    const bool recheck = paramsMoved || controlTick;
+    if (recheck)
     {
         paramsMoved = false;
         formFromParams();
     }
-    advanceMovement();
+    if (movementIdle())
+        lastPpq += beatsPerSample;
+    else
+        advanceMovement();
 
-    ModFrame frame;
-    advanceModulation (frame);
+    advanceModulation (recheck);
     advanceFamilyFade();
 
     if (controlTick)
         updateEngineCoefficients();
 
     float sumL = 0.0f, sumR = 0.0f;
-    renderVoices (frame, sumL, sumR);
+    renderVoices (currentFrame, sumL, sumR);
 
-    effects.process (sumL, sumR, frame, gainSmooth, widthSmooth, smoothFast);
+    effects.run (sumL, sumR, currentFrame, gainSmooth, widthSmooth, smoothFast);
     left += sumL;
     right += sumR;
     ++sampleCounter;

@@ -46,9 +46,11 @@ public:
     void render (float& left, float& right);
 
     // Call after writing `params`, before the next `render`: the values formed from them
-    // and the tempo (LFO steps, routing, the movement clock's step) are checked and formed
-    // again at the next sample, instead of comparing the whole record every sample (the
-    // check also runs every 16 samples, so a write without the call is late, not lost).
+    // and the tempo (LFO steps, routing, the movement clock's step, the voices' and the
+    // effects' settings) are checked and formed again, and smoothed values that had
+    // arrived start toward their targets, at the next sample, instead of comparing the
+    // whole record every sample (the check also runs every 16 samples, so a write without
+    // the call is late, not lost).
     // `prepare`, `reset` and `transport` do the same.
     void paramsChanged() noexcept { paramsMoved = true; }
 
@@ -127,7 +129,9 @@ public:
     // ---- effects chain ----
     Effects effects;
 
-    // The parameter values the modulation's rates and routing were last formed from.
+    // The parameter values, tempo and rate that the values formed from them (LFO steps,
+    // routing, the movement clock's step, the voices' settings, the effects' settings)
+    // were last formed from.
     struct ModulationInputs
     {
         Params params;
@@ -144,9 +148,14 @@ private:
     void resetState() noexcept; // all but the effects' lines and state
     void jumpSmoothedValues() noexcept;
 
+    void renderSample (float& left, float& right) noexcept; // the body of `render`
+
     // Per-sample stages, each in the file of its subsystem.
-    void advanceMovement() noexcept;                                              // Movement.cpp
-    void advanceModulation (ModFrame& frame) noexcept;                            // Modulation.cpp
+    void advanceMovement() noexcept; // Movement.cpp
+    // No arpeggiator or sequencer, none just switched off, no latch to let go: the
+    // movement stage only moves its clock.
+    bool movementIdle() const noexcept { return params.sequenceMode == 0 && params.arp == 0 && movementMode == 0 && ! latchActive; }
+    void advanceModulation (bool recheck) noexcept;                               // Modulation.cpp
     void formModulationRates() noexcept;                                          // Modulation.cpp
     void formFromParams() noexcept;                                               // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
@@ -157,7 +166,11 @@ private:
     ModulationInputs modulationInputs;
     bool paramsMoved = true; // the first sample forms everything
     ModRouting routing;
-    double lfo1Step = 0.0; // LFO phase increments per sample
+    // This sample's modulation sums and effect amounts. With neither LFO routed it is the
+    // same every sample, formed with the routing.
+    ModFrame currentFrame;
+    bool smoothingSettled = false; // a step of the smoothed values would leave them as they are
+    double lfo1Step = 0.0;         // LFO phase increments per sample
     double lfo2Step = 0.0;
     double beatsPerSample = 0.0; // the movement clock's step
     VoiceFrame voiceFrame;       // settings with the parameters, the rest each sample in which a voice sounds

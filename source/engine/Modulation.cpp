@@ -74,27 +74,42 @@ void Engine::formModulationRates() noexcept
     lfo1Step = rate1 / sampleRate;
     lfo2Step = rate2 / sampleRate;
     routing = formRouting (params);
+    applyRouting (routing, 0.0f, 0.0f, currentFrame);
 }
 
 void Engine::formFromParams() noexcept
 {
-    if (modulationInputs.update (params, tempo, sampleRate))
-        formModulationRates();
+    // Everything below is formed from the parameters, the tempo and the sample rate alone:
+    // where none of them moved, what was formed last still holds.
+    if (! modulationInputs.update (params, tempo, sampleRate))
+        return;
+    formModulationRates();
     beatsPerSample = tempo / (60.0 * sampleRate);
     formVoiceFrameSettings (voiceFrame, params, sampleRate);
     effects.setParams (params, tempo);
 }
 
-void Engine::advanceModulation (ModFrame& frame) noexcept
+void Engine::advanceModulation (bool recheck) noexcept
 {
     advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
     advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
 
-    // An LFO that reaches no target contributes 0 whatever its value; skip its sine.
-    const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
-    const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
-    applyRouting (routing, lfo1, lfo2, frame);
+    // An LFO that reaches no target contributes 0 whatever its value; skip its sine. With
+    // neither routed, the frame formed with the routing stands.
+    if (routing.lfo1On || routing.lfo2On)
+    {
+        const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
+        const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
+        applyRouting (routing, lfo1, lfo2, currentFrame);
+    }
 
+    // The smoothed values. Once a step leaves every one of them as it was (bit for bit),
+    // each sits where its steps end, and later steps would leave them too until a target
+    // or the rate moves: the steps stop until the parameters are next checked (at
+    // `paramsChanged` and every 16 samples), where a step is taken to see.
+    if (! recheck && smoothingSettled)
+        return;
+    const float before[] = { cutoffSmooth, gainSmooth, morphSmooth, positionSmooth, bankSmooth };
     cutoffSmooth += (params.cutoff - cutoffSmooth) * smoothSlow;
     gainSmooth += (params.gain - gainSmooth) * smoothFast;
     morphSmooth += (params.morph - morphSmooth) * smoothFast;
@@ -104,6 +119,8 @@ void Engine::advanceModulation (ModFrame& frame) noexcept
     // 1e-5 snap; a step that no longer moves the value finishes the crossfade too.
     const float bankNext = bankSmooth + (bankTarget - bankSmooth) * smoothFast;
     bankSmooth = (std::abs (bankTarget - bankNext) < 1.0e-5f || bankNext == bankSmooth) ? bankTarget : bankNext;
+    const float after[] = { cutoffSmooth, gainSmooth, morphSmooth, positionSmooth, bankSmooth };
+    smoothingSettled = std::memcmp (before, after, sizeof (before)) == 0;
     // widthSmooth moves at the width stage of the effects chain.
 }
 

@@ -43,18 +43,29 @@ public:
     float dcBlockerCoefficient() const noexcept { return dcCoeff; }
 
     // `widthSmooth` follows `stereoWidth` here with the 10 ms coefficient. Inlined into the
-    // chain; left and right side by side in lanes 0 and 1 (the upper pair is a copy).
+    // chain; left and right side by side in lanes 0 and 1 (the upper pair is a copy). The
+    // chain runs the two steps itself, so the saturation can share one tanh with the
+    // room's.
     __attribute__ ((always_inline)) void process (float& left, float& right, float gainSmooth, float& widthSmooth,
                                                   float widthCoeff) noexcept
     {
-        StereoLanes x { left, right, left, right };
+        finish (tanhLanes (drive (StereoLanes { left, right, left, right }, gainSmooth)), left, right, widthSmooth, widthCoeff);
+    }
+
+    // The cuts and the gain: what goes into the saturation. `x` is the pair, left and right
+    // in lanes 0 and 1, copied in 2 and 3.
+    __attribute__ ((always_inline)) StereoLanes drive (StereoLanes x, float gainSmooth) noexcept
+    {
         if (lowCut)
             x = x - onePole (lowState, x, lowCoeff);
         if (highCut)
             x = onePole (highState, x, highCoeff);
+        return x * gainSmooth * gainDrive;
+    }
 
-        x = tanhLanes (x * gainSmooth * gainDrive);
-
+    // From the saturated pair (lanes 0 and 1, copied in 2 and 3) to the output.
+    __attribute__ ((always_inline)) void finish (StereoLanes x, float& left, float& right, float& widthSmooth, float widthCoeff) noexcept
+    {
         widthSmooth += (widthTarget - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
         {

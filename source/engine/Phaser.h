@@ -41,13 +41,24 @@ public:
 
     __attribute__ ((always_inline)) void process (float& left, float& right) noexcept
     {
+        StereoLanes x { left, right, left, right };
+        process (x);
+        left = x[0];
+        right = x[1];
+    }
+
+    // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.
+    __attribute__ ((always_inline)) void process (StereoLanes& x) noexcept
+    {
         const double phase = sweep.advance();
         if (mix <= 0.0f)
         {
             tick = 0;
             return;
         }
+        float left = x[0], right = x[1];
         mixIn (left, right, phase);
+        x = StereoLanes { left, right, left, right };
     }
 
 private:

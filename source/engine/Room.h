@@ -63,25 +63,45 @@ public:
 
     void setParams (const Params& p) noexcept { settings.set (p); }
 
-    // Runs one sample; the returns are in `outA` (left) and `outB` (right). Inlined into
-    // the chain, which runs it every sample. Line A in lane 0, line B in lane 1.
+    // Runs one sample; the returns are in `outA` (left) and `outB` (right). Line A in lane 0,
+    // line B in lane 1. The chain runs the three steps itself, so the line saturator can
+    // share one tanh with the other saturators of the sample.
     __attribute__ ((always_inline)) void process (float left, float right) noexcept
+    {
+        const StereoLanes read = readReturns();
+        store (tanhLanes (feedback (StereoLanes { left, right, left, right }, read)));
+    }
+
+    // The two returns (damped when damping is on), also left in `outA` and `outB`. The
+    // upper pair is a copy that rides along unused.
+    __attribute__ ((always_inline)) StereoLanes readReturns() noexcept
     {
         const float a = ring[(size_t) wrapBehind (lengthA) * 2];
         const float b = ring[(size_t) wrapBehind (lengthB) * 2 + 1];
-        StereoLanes read { a, b, a, b }; // the upper pair is a copy that rides along unused
+        StereoLanes read { a, b, a, b };
         state = flushTiny (state + (read - state) * settings.keep);
         if (settings.damp != 0.0f)
             read = state;
+        outA = read[0];
+        outB = read[1];
+        return read;
+    }
 
-        // Each line is fed from the other one's return.
+    // What goes into the saturator ahead of each line: each line is fed from the other
+    // one's return. `x` is the input pair, left and right in lanes 0 and 1.
+    __attribute__ ((always_inline)) StereoLanes feedback (StereoLanes x, StereoLanes read) const noexcept
+    {
         const StereoLanes crossed = __builtin_shufflevector (read, read, 1, 0, 2, 3);
-        const StereoLanes fed = flushTiny (tanhLanes (settings.decay * crossed + StereoLanes { left, right, left, right }));
+        return settings.decay * crossed + x;
+    }
+
+    // Writes the saturated feedback (lanes 0 and 1) and moves on one sample.
+    __attribute__ ((always_inline)) void store (StereoLanes saturated) noexcept
+    {
+        const StereoLanes fed = flushTiny (saturated);
         ring[(size_t) write * 2] = fed[0];
         ring[(size_t) write * 2 + 1] = fed[1];
         write = write + 1 == frames ? 0 : write + 1;
-        outA = read[0];
-        outB = read[1];
     }
 
     float outA = 0.0f, outB = 0.0f;
@@ -150,11 +170,23 @@ public:
         }
     }
 
-    // Adds the diffuse return to the running sample. Inlined into the chain, which is
-    // built for each instruction set.
+    using Lines = lanes::Lanes<numLines>::Floats;
+
+    // Adds the diffuse return to the running sample. The chain runs the steps itself, so
+    // the line saturator can share one tanh with the other saturators of the sample.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
+        StereoLanes x { left, right, left, right };
+        const Lines t = readLines();
+        store (tanhLanes (feedback (x, t)));
+        mixReturn (x, t, amount);
+        left = x[0];
+        right = x[1];
+    }
 
+    // The four damped line reads.
+    __attribute__ ((always_inline)) Lines readLines() noexcept
+    {
         Lines a, b;
         for (int k = 0; k < numLines; ++k)
         {
@@ -164,22 +196,34 @@ public:
         }
         const Lines raw = a + (b - a) * tapsFraction;
         states = flushTiny (states + (raw - states) * settings.keep);
-        const Lines t = states;
+        return states;
+    }
 
+    // What goes into the saturator ahead of each line: half the input (left and right in
+    // lanes 0 and 1, copied in 2 and 3: lines 0 and 2 hear the left) and the lines mixed
+    // through the lossless matrix.
+    __attribute__ ((always_inline)) Lines feedback (StereoLanes x, Lines t) const noexcept
+    {
         const float m = 0.5f * (t[0] + t[1] + t[2] + t[3]);
-        const float halfLeft = 0.5f * left, halfRight = 0.5f * right;
-        const Lines fed = tanhLanes (Lines { halfLeft, halfRight, halfLeft, halfRight } + (m - t) * settings.decay);
-        const Lines stored = flushTiny (fed);
+        return 0.5f * x + (m - t) * settings.decay;
+    }
+
+    // Writes the saturated feedback and moves on one sample.
+    __attribute__ ((always_inline)) void store (Lines saturated) noexcept
+    {
+        const Lines stored = flushTiny (saturated);
         __builtin_memcpy (&ring[(size_t) (write * numLines)], &stored, sizeof (stored));
         write = (write + 1) & mask;
+    }
 
-        left += (t[0] + t[2]) * amount * 0.7f;
-        right += (t[1] + t[3]) * amount * 0.7f;
+    // Lines 0 and 2 to the left, 1 and 3 to the right of the running pair.
+    __attribute__ ((always_inline)) static void mixReturn (StereoLanes& x, Lines t, float amount) noexcept
+    {
+        const Lines sides = t + __builtin_shufflevector (t, t, 2, 3, 0, 1);
+        x += sides * amount * 0.7f;
     }
 
 private:
-    using Lines = lanes::Lanes<numLines>::Floats;
-
     // The taps stand still while the room size does: a tap d samples behind the write
     // reads ceil(d) behind and interpolates by the fraction of -d, the same for every
     // sample (whole write indices keep that subtraction exact), as a per-sample read would.

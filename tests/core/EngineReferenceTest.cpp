@@ -363,6 +363,26 @@ std::vector<Scene> scenes()
             p.fxHighCut = 5000.0f;
             p.stereoWidth = 0.6f;
         }));
+    // Both LFOs routed, then every route cleared: the modulation must fall back to none,
+    // not hold the last values; the room switches network at the same moment.
+    add (
+        "lfo_routes_cleared_room_switched",
+        [] (kv::Params& p) {
+            p.lfoDepth = 0.5f;
+            p.lfoTarget = 0;
+            p.lfo1Filter = 0.4f;
+            p.lfo2Depth = 0.3f;
+            p.lfo2Rate = 3.0f;
+            p.lfo2Target = 4;
+            p.lfo2Pitch = 0.2f;
+            p.space = 0.5f;
+            p.delay = 0.3f;
+        },
+        chordThen (triad, length, [] (kv::Params& p) {
+            p.lfoDepth = p.lfo2Depth = p.macroMotion = 0.0f;
+            p.lfo1Filter = p.lfo2Pitch = 0.0f;
+            p.roomMode = 1;
+        }));
     for (int mode = 0; mode <= 2; ++mode)
         add ("drive_shape_" + std::to_string (mode), [mode] (kv::Params& p) {
             p.drive = 0.8f;

@@ -29,26 +29,83 @@ TEST (ModulationRoutes, LegacyAndParallelRoutesAddIntoTheSums)
         Sums expected;
     };
     const Case cases[] = {
-        { "depth 1 with MOTION 1 stays at 1", [] (kv::Params& p) { p.lfoDepth = 1.0f; p.macroMotion = 1.0f; p.lfoTarget = 1; },
-          0.5f, 0.0f, { 0, 0.5f, 0, 0, 0, 0 } },
-        { "MOTION adds half to LFO 1", [] (kv::Params& p) { p.lfoDepth = 0.2f; p.macroMotion = 0.4f; p.lfoTarget = 2; },
-          1.0f, 0.0f, { 0, 0, 0.4f, 0, 0, 0 } },
-        { "MOTION adds 0.3 to LFO 2", [] (kv::Params& p) { p.lfo2Depth = 0.5f; p.macroMotion = 1.0f; },
-          0.0f, -1.0f, { 0, 0, 0, 0, -0.8f, 0 } },
-        { "legacy pan at +1", [] (kv::Params& p) { p.lfoDepth = 1.0f; p.lfoTarget = 4; },
-          1.0f, 0.0f, { 0, 0, 0, 0, 1.0f, 0 } },
-        { "a route on the legacy target doubles up", [] (kv::Params& p) { p.lfoDepth = 1.0f; p.lfoTarget = 4; p.lfo1Pan = 1.0f; },
-          1.0f, 0.0f, { 0, 0, 0, 0, 2.0f, 0 } },
-        { "target below range goes to filter", [] (kv::Params& p) { p.lfoDepth = 1.0f; p.lfoTarget = -3; },
-          0.5f, 0.0f, { 0.5f, 0, 0, 0, 0, 0 } },
-        { "target above range goes to FM", [] (kv::Params& p) { p.lfo2Depth = 1.0f; p.lfo2Target = 9; },
-          0.0f, 0.5f, { 0, 0, 0, 0, 0, 0.5f } },
+        { "depth 1 with MOTION 1 stays at 1",
+          [] (kv::Params& p) {
+              p.lfoDepth = 1.0f;
+              p.macroMotion = 1.0f;
+              p.lfoTarget = 1;
+          },
+          0.5f,
+          0.0f,
+          { 0, 0.5f, 0, 0, 0, 0 } },
+        { "MOTION adds half to LFO 1",
+          [] (kv::Params& p) {
+              p.lfoDepth = 0.2f;
+              p.macroMotion = 0.4f;
+              p.lfoTarget = 2;
+          },
+          1.0f,
+          0.0f,
+          { 0, 0, 0.4f, 0, 0, 0 } },
+        { "MOTION adds 0.3 to LFO 2",
+          [] (kv::Params& p) {
+              p.lfo2Depth = 0.5f;
+              p.macroMotion = 1.0f;
+          },
+          0.0f,
+          -1.0f,
+          { 0, 0, 0, 0, -0.8f, 0 } },
+        { "legacy pan at +1",
+          [] (kv::Params& p) {
+              p.lfoDepth = 1.0f;
+              p.lfoTarget = 4;
+          },
+          1.0f,
+          0.0f,
+          { 0, 0, 0, 0, 1.0f, 0 } },
+        { "a route on the legacy target doubles up",
+          [] (kv::Params& p) {
+              p.lfoDepth = 1.0f;
+              p.lfoTarget = 4;
+              p.lfo1Pan = 1.0f;
+          },
+          1.0f,
+          0.0f,
+          { 0, 0, 0, 0, 2.0f, 0 } },
+        { "target below range goes to filter",
+          [] (kv::Params& p) {
+              p.lfoDepth = 1.0f;
+              p.lfoTarget = -3;
+          },
+          0.5f,
+          0.0f,
+          { 0.5f, 0, 0, 0, 0, 0 } },
+        { "target above range goes to FM",
+          [] (kv::Params& p) {
+              p.lfo2Depth = 1.0f;
+              p.lfo2Target = 9;
+          },
+          0.0f,
+          0.5f,
+          { 0, 0, 0, 0, 0, 0.5f } },
         { "all twelve parallel routes",
           [] (kv::Params& p) {
-              p.lfo1Filter = 0.5f; p.lfo1Pitch = -1.0f; p.lfo1Morph = 0.25f; p.lfo1Amp = 1.0f; p.lfo1Pan = -0.5f; p.lfo1FM = 0.1f;
-              p.lfo2Filter = -0.5f; p.lfo2Pitch = 0.5f; p.lfo2Morph = 0.25f; p.lfo2Amp = 0.0f; p.lfo2Pan = 1.0f; p.lfo2FM = -1.0f;
+              p.lfo1Filter = 0.5f;
+              p.lfo1Pitch = -1.0f;
+              p.lfo1Morph = 0.25f;
+              p.lfo1Amp = 1.0f;
+              p.lfo1Pan = -0.5f;
+              p.lfo1FM = 0.1f;
+              p.lfo2Filter = -0.5f;
+              p.lfo2Pitch = 0.5f;
+              p.lfo2Morph = 0.25f;
+              p.lfo2Amp = 0.0f;
+              p.lfo2Pan = 1.0f;
+              p.lfo2FM = -1.0f;
           },
-          1.0f, 0.5f, { 0.25f, -0.75f, 0.375f, 1.0f, 0.0f, -0.4f } },
+          1.0f,
+          0.5f,
+          { 0.25f, -0.75f, 0.375f, 1.0f, 0.0f, -0.4f } },
     };
     for (const auto& c : cases)
     {
@@ -166,6 +223,21 @@ TEST (Smoothing, BankCrossfadeSnapsToItsTarget)
     e.params.waveBank = 1;
     e.reset();
     EXPECT_EQ (e.bankSmooth, 1.0f);
+}
+
+// Smoothed values that have arrived rest until the parameters are next checked; a value
+// written without `paramsChanged` is still followed within one control interval.
+TEST (Smoothing, ResumesAfterAWriteWithoutNotice)
+{
+    kv::Engine e;
+    e.prepare (48000.0);
+    renderSamples (e, 100);
+    const float arrived = e.cutoffSmooth;
+    renderSamples (e, 50);
+    EXPECT_EQ (e.cutoffSmooth, arrived);
+    e.params.cutoff = 2.0f * arrived;
+    renderSamples (e, kv::Engine::controlInterval);
+    EXPECT_GT (e.cutoffSmooth, arrived);
 }
 
 TEST (Smoothing, ResetJumpsEverySmoothedValue)
