@@ -24,25 +24,26 @@ void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 
 namespace
 {
-// The drive shapes side by side: the same operations as shapeDrive, lane by lane.
-template <typename F> KV_LANE_INLINE F driveLanes (F y, int mode) noexcept
+// The drive shapes side by side: the same operations as shapeDrive, lane by lane. The
+// shape is a setting, so each has a kernel of its own.
+template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
 {
-    switch (mode)
+    if constexpr (Shape == (int) DriveShape::hard)
+        return y < -1.0f ? F {} - 1.0f : (1.0f < y ? F {} + 1.0f : y);
+    else if constexpr (Shape == (int) DriveShape::fold)
     {
-        case (int) DriveShape::hard:
-            return y < -1.0f ? F {} - 1.0f : (1.0f < y ? F {} + 1.0f : y);
-        case (int) DriveShape::fold:
-            for (int i = 0; i < (int) (sizeof (F) / sizeof (float)); ++i)
-                lanes::set (y, i, shapeDrive (lanes::get (y, i), mode));
-            return y;
-        default:
-            return tanhLanes (y);
+        for (int i = 0; i < (int) (sizeof (F) / sizeof (float)); ++i)
+            lanes::set (y, i, shapeDrive (lanes::get (y, i), Shape));
+        return y;
     }
+    else
+        return tanhLanes (y);
 }
 
 // Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
-// share of the sums. Only the voices whose bit is set in `active` touch their comb rings.
-struct FinishGroup
+// share of the sums. With `Comb` (an amount above 0) only the voices whose bit is set in
+// `active` touch their comb rings.
+template <bool Comb, int Shape> struct FinishGroup
 {
     template <int N>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
@@ -55,7 +56,7 @@ struct FinishGroup
         constexpr int ringMask = Voice::combLength - 1;
 
         Floats y = load<Floats> (main + base);
-        if (f.comb > 0.0f)
+        if constexpr (Comb)
         {
             // Each voice's echo from its own ring (the rings lie one after another), the
             // positions formed side by side; the feedback is shaped side by side too. Idle
@@ -78,7 +79,7 @@ struct FinishGroup
             lanes::storeActive (&L.combWrite[base], (write + 1) & ringMask, active);
             y = y + f.comb * z;
         }
-        y = driveLanes (y * f.driveGain, f.driveMode);
+        y = driveLanes<Shape> (y * f.driveGain);
 
         // Pan; the side signal widens the unison copies.
         Floats l, r;
@@ -88,12 +89,26 @@ struct FinishGroup
     }
 };
 
+template <bool Comb, int Shape>
+void finishShaped (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
+                   float* left, float* right) noexcept
+{
+    lanes::runVoiceGroupsInOneCall<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+}
+
+// By comb on / off, then drive shape (soft, hard, fold).
+constexpr decltype (&finishShaped<false, 0>) finishKernels[2][3] {
+    { &finishShaped<false, 0>, &finishShaped<false, 1>, &finishShaped<false, 2> },
+    { &finishShaped<true, 0>, &finishShaped<true, 1>, &finishShaped<true, 2> },
+};
 } // namespace
 
 void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                        float* left, float* right) noexcept
 {
-    lanes::runVoiceGroupsInOneCall<FinishGroup> (active, bank, f, main, side, gain, left, right);
+    // Any mode other than hard and fold shapes softly.
+    const int shape = f.driveMode == (int) DriveShape::hard || f.driveMode == (int) DriveShape::fold ? f.driveMode : 0;
+    finishKernels[f.comb > 0.0f ? 1 : 0][shape](bank, active, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
