@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h> // declares the gather builtins for code built for AVX2
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -43,11 +44,26 @@ template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
 // Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
 // share of the sums. With `Comb` (an amount above 0) only the voices whose bit is set in
 // `active` touch their comb rings.
+// Sixteen voices run as two groups of eight. `avx2`: built for AVX2, the comb reads
+// gathered.
 template <bool Comb, int Shape> struct FinishGroup
 {
-    template <int N>
+    template <int N, bool avx2 = false>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
                                     const float* gain, float* left, float* right) noexcept
+    {
+        if constexpr (N == 16)
+        {
+            group<8, avx2> (base, active, bank, f, main, side, gain, left, right);
+            group<8, avx2> (base + 8, active >> 8, bank, f, main, side, gain, left, right);
+        }
+        else
+            group<N, avx2> (base, active, bank, f, main, side, gain, left, right);
+    }
+
+    template <int N, bool avx2>
+    static KV_LANE_INLINE void group (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
+                                      const float* gain, float* left, float* right) noexcept
     {
         using Floats = typename lanes::Lanes<N>::Floats;
         using Ints = lanes::IntsFor<Floats>;
@@ -68,8 +84,13 @@ template <bool Comb, int Shape> struct FinishGroup
             const Ints write = load<Ints> (&L.combWrite[base]);
             const Ints read = ((write - load<Ints> (&L.combDelay[base])) & ringMask) + ringStart;
             Floats z;
-            for (int i = 0; i < N; ++i)
-                lanes::set (z, i, rings[get (read, i)]);
+            if constexpr (avx2 && N == 8)
+                z = __builtin_ia32_gathersiv8sf (Floats {}, rings, read, (Floats) (Ints {} - 1), 4);
+            else if constexpr (avx2 && N == 4)
+                z = __builtin_ia32_gathersiv4sf (Floats {}, rings, read, (Floats) (Ints {} - 1), 4);
+            else
+                for (int i = 0; i < N; ++i)
+                    lanes::set (z, i, rings[get (read, i)]);
             const auto on = lanes::activeLanes<Ints> (active);
             const Ints at = on ? write + ringStart : read;
             const Floats fed = on ? tanhLanes (0.62f * z + y) : z;
@@ -93,7 +114,11 @@ template <bool Comb, int Shape>
 void finishShaped (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                    float* left, float* right) noexcept
 {
-    lanes::runVoiceGroupsInOneCall<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+    // The comb's ring reads gather in the AVX2 build, which a clone cannot hold.
+    if constexpr (Comb)
+        lanes::runVoiceGroupsWithAvx2<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+    else
+        lanes::runVoiceGroupsInOneCall<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
 }
 
 // By comb on / off, then drive shape (soft, hard, fold).
