@@ -77,7 +77,8 @@ template <bool Comb, int Shape> struct FinishGroup
             // Each voice's echo from its own ring (the rings lie one after another), the
             // positions formed side by side; the feedback is shaped side by side too. Idle
             // voices of the group put back the value they read, so their rings stay as
-            // they are and every lane stores without a test.
+            // they are and every lane stores without a test. Positions are never negative:
+            // taken as unsigned they index without a sign extension.
             float* rings = bank.comb (base);
             auto& L = bank.lanes();
             const Ints ringStart = lanes::laneIndex<Ints>() * Voice::combLength;
@@ -90,13 +91,13 @@ template <bool Comb, int Shape> struct FinishGroup
                 z = __builtin_ia32_gathersiv4sf (Floats {}, rings, read, (Floats) (Ints {} - 1), 4);
             else
                 for (int i = 0; i < N; ++i)
-                    lanes::set (z, i, rings[get (read, i)]);
+                    lanes::set (z, i, rings[(unsigned) get (read, i)]);
             const auto on = lanes::activeLanes<Ints> (active);
             const Ints at = on ? write + ringStart : read;
             const Floats fed = on ? tanhLanes (0.62f * z + y) : z;
 #pragma GCC unroll 8
             for (int i = 0; i < N; ++i)
-                rings[get (at, i)] = get (fed, i);
+                rings[(unsigned) get (at, i)] = get (fed, i);
             lanes::storeActive (&L.combWrite[base], (write + 1) & ringMask, active);
             y = y + f.comb * z;
         }
