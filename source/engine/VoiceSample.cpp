@@ -41,11 +41,10 @@ template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
         return tanhLanes (y);
 }
 
-// Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
-// share of the sums. With `Comb` (an amount above 0) only the voices whose bit is set in
-// `active` touch their comb rings.
-// Sixteen voices run as two groups of eight. `avx2`: built for AVX2, the comb reads
-// gathered.
+// Comb, drive and pan of the N voices from `base` (sixteen run as two groups of eight);
+// left[i] and right[i] receive voice i's share of the sums. With `Comb` (an amount above 0)
+// only the voices whose bit is set in `active` touch their comb rings; `avx2`: built for
+// AVX2, the ring reads gathered.
 template <bool Comb, int Shape> struct FinishGroup
 {
     template <int N, bool avx2 = false>
