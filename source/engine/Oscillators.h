@@ -145,24 +145,82 @@ template <typename F> KV_LANE_INLINE F blep (F d, F tInverse) noexcept
     return d < 0.0f ? m2 : F {} - m2; // +0 away from the edge, as one voice gives
 }
 
-// Shape x: 0 saw, 0.5 square, 1 sine; phase p (0..1) and step t in cycles. Phase and
-// step come as double; the shape is formed in float.
-template <typename T> KV_LANE_INLINE auto classicShape (double x, T p, T t) noexcept
+// A shape setting x: 0 saw, 0.5 square, 1 sine. Given as the number itself, or placed
+// once (MorphPoint) for many phases that share it: the two shapes it blends and the
+// weight of the second.
+struct MorphPoint
+{
+    enum Span
+    {
+        sawToSquare,
+        squareToSine,
+        sine // x >= 1
+    };
+    Span span = sawToSquare;
+    float weight = 0.0f;
+};
+
+inline bool isSine (double x) noexcept
+{
+    return x >= 1.0;
+}
+inline bool isSine (MorphPoint m) noexcept
+{
+    return m.span == MorphPoint::sine;
+}
+inline bool towardSquare (double x) noexcept
+{
+    return x < 0.5;
+}
+inline bool towardSquare (MorphPoint m) noexcept
+{
+    return m.span == MorphPoint::sawToSquare;
+}
+// The weight of the second shape; a number forms it only on the side it lies.
+inline float squareWeight (double x) noexcept
+{
+    return 2.0f * (float) x;
+}
+inline float sineWeight (double x) noexcept
+{
+    return 2.0f * (float) (x - 0.5);
+}
+inline float squareWeight (MorphPoint m) noexcept
+{
+    return m.weight;
+}
+inline float sineWeight (MorphPoint m) noexcept
+{
+    return m.weight;
+}
+
+inline MorphPoint morphPoint (double x) noexcept
+{
+    if (isSine (x))
+        return { MorphPoint::sine, 0.0f };
+    if (towardSquare (x))
+        return { MorphPoint::sawToSquare, squareWeight (x) };
+    return { MorphPoint::squareToSine, sineWeight (x) };
+}
+
+// Shape x (a number or a MorphPoint); phase p (0..1) and step t in cycles. Phase and step
+// come as double; the shape is formed in float.
+template <typename X, typename T> KV_LANE_INLINE auto classicShape (X x, T p, T t) noexcept
 {
     using F = decltype (toFloat (p));
     const F fromZero = centred (p); // from the edge at 0; the sine's phase
-    if (x >= 1.0)
+    if (isSine (x))
         return sinCentred (fromZero);
     const F fromHalf = toFloat (p - 0.5); // from the square's edge at 0.5, exact in double
     const F tInverse = 1.0f / toFloat (t);
     const F edge = blep (fromZero, tInverse);
     const F square = (fromHalf < 0.0f ? splat<F> (1.0f) : splat<F> (-1.0f)) + edge - blep (fromHalf, tInverse);
-    if (x < 0.5)
+    if (towardSquare (x))
     {
         const F saw = 2.0f * fromHalf - edge;
-        return saw + 2.0f * (float) x * (square - saw);
+        return saw + squareWeight (x) * (square - saw);
     }
-    return square + 2.0f * (float) (x - 0.5) * (sinCentred (fromZero) - square);
+    return square + sineWeight (x) * (sinCentred (fromZero) - square);
 }
 
 // One step of the shared generator as white noise in -1..+1.

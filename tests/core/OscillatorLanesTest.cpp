@@ -43,7 +43,11 @@ TEST (ClassicShapeFloat, KeepsTheEdgeCorrectionExactAtLowNotes)
     for (const double t : { 1.0e-4, 1.7e-3, 0.05 })
         for (const double p : { 0.0, 0.3 * t, 0.97 * t, 1.0 - 0.3 * t, 1.0 - 0.97 * t, 0.5 - 0.3 * t, 0.5, 0.5 + 0.6 * t, 0.25, 0.8 })
             for (const double x : { 0.0, 0.25, 0.5, 0.75, 1.0 })
+            {
                 EXPECT_NEAR (kv::osc::classicShape (x, p, t), definedShape (x, p, t), 2e-6) << "x " << x << " p " << p << " t " << t;
+                // The setting placed once for many phases gives the same shape to the bit.
+                EXPECT_EQ (kv::osc::classicShape (kv::osc::morphPoint (x), p, t), kv::osc::classicShape (x, p, t)) << "x " << x;
+            }
 }
 
 TEST (ClassicShapeFloat, SineAndPhaseAdvance)
@@ -107,48 +111,52 @@ TEST (OscillatorLanes, AGroupSoundsAsItsVoicesOneByOne)
         { "sine", 1.0f, 0.2f, 0.0f, 0.0f, 1.0f, false },
         { "fm", 0.4f, 0.0f, 0.0f, 1.0f, 1.0f, true },
         { "spectral fm in a family fade", 0.2f, 0.0f, 1.0f, 0.7f, 0.35f, true },
+        { "spectral with osc 2", 0.2f, 0.3f, 1.0f, 0.0f, 1.0f, false },
         { "half classic, half spectral", 0.6f, 0.5f, 0.5f, 0.0f, 1.0f, false },
     };
-    for (const int voices : { 16, 8, 4 }) // both groups of eight, one, and a group of four
-        for (const auto& c : cases)
-        {
-            GroupAndSingle banks (voices);
-            kv::OscillatorInputs in;
-            in.morph = c.morph;
-            in.mix = c.mix;
-            in.bank = c.bank;
-            in.fm = c.fm;
-            in.fmAmount = c.fmAmount;
-            in.family = family2;
-            in.previousFamily = family0;
-            in.familyFade = c.familyFade;
-            in.position = 0.45f;
-            in.sub = 0.5f;
-            in.noise = 0.25f;
-            in.copies = 3;
-            float noise[16];
-            for (int i = 0; i < 16; ++i)
-                noise[i] = 0.1f * (float) (i - 7);
-
-            const uint32_t all = (1u << voices) - 1u;
-            for (int n = 0; n < 64; ++n)
+    for (const int voices : { 16, 12, 8, 4 }) // both groups of eight, eight and four, one eight, one four
+        for (const int copies : { 1, 3 })
+            for (const auto& c : cases)
             {
-                float groupSource[16] {}, groupSide[16] {}, singleSource[16] {}, singleSide[16] {};
-                kv::renderOscillatorLanes (banks.group->lanes(), all, in, noise, groupSource, groupSide);
-                for (int i = 0; i < voices; ++i)
-                    kv::renderOscillatorLanes (banks.single->lanes(), 1u << i, in, noise, singleSource, singleSide);
-                for (int i = 0; i < voices; ++i)
+                GroupAndSingle banks (voices);
+                kv::OscillatorInputs in;
+                in.morph = c.morph;
+                in.mix = c.mix;
+                in.bank = c.bank;
+                in.fm = c.fm;
+                in.fmAmount = c.fmAmount;
+                in.family = family2;
+                in.previousFamily = family0;
+                in.familyFade = c.familyFade;
+                in.position = 0.45f;
+                in.sub = 0.5f;
+                in.noise = 0.25f;
+                in.copies = copies;
+                float noise[16];
+                for (int i = 0; i < 16; ++i)
+                    noise[i] = 0.1f * (float) (i - 7);
+
+                const uint32_t all = (1u << voices) - 1u;
+                for (int n = 0; n < 64; ++n)
                 {
-                    ASSERT_EQ (groupSource[i], singleSource[i]) << c.name << ", " << voices << " voices, voice " << i << ", sample " << n;
-                    ASSERT_EQ (groupSide[i], singleSide[i]) << c.name << ", " << voices << " voices, voice " << i << ", sample " << n;
+                    float groupSource[16] {}, groupSide[16] {}, singleSource[16] {}, singleSide[16] {};
+                    kv::renderOscillatorLanes (banks.group->lanes(), all, in, noise, groupSource, groupSide);
+                    for (int i = 0; i < voices; ++i)
+                        kv::renderOscillatorLanes (banks.single->lanes(), 1u << i, in, noise, singleSource, singleSide);
+                    for (int i = 0; i < voices; ++i)
+                    {
+                        ASSERT_EQ (groupSource[i], singleSource[i])
+                            << c.name << ", " << copies << " copies, " << voices << " voices, voice " << i << ", sample " << n;
+                        ASSERT_EQ (groupSide[i], singleSide[i])
+                            << c.name << ", " << copies << " copies, " << voices << " voices, voice " << i << ", sample " << n;
+                    }
                 }
+                const auto& g = banks.group->lanes();
+                const auto& s = banks.single->lanes();
+                EXPECT_EQ (std::memcmp (g.osc1Phase, s.osc1Phase, sizeof g.osc1Phase), 0) << c.name;
+                EXPECT_EQ (std::memcmp (g.osc2Phase, s.osc2Phase, sizeof g.osc2Phase), 0) << c.name;
+                EXPECT_EQ (std::memcmp (g.subPhase, s.subPhase, sizeof g.subPhase), 0) << c.name;
             }
-            const auto& g = banks.group->lanes();
-            const auto& s = banks.single->lanes();
-            EXPECT_EQ (std::memcmp (g.osc1Phase, s.osc1Phase, sizeof g.osc1Phase), 0) << c.name;
-            EXPECT_EQ (std::memcmp (g.osc2Phase, s.osc2Phase, sizeof g.osc2Phase), 0) << c.name;
-            EXPECT_EQ (std::memcmp (g.subPhase, s.subPhase, sizeof g.subPhase), 0) << c.name;
-        }
 }
 } // namespace
 
