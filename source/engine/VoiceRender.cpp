@@ -3,6 +3,7 @@
 #include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceControl.h"
+#include "engine/VoiceNoise.h"
 #include "engine/VoiceSample.h"
 
 #include <algorithm>
@@ -15,6 +16,7 @@ void Engine::updateEngineCoefficients() noexcept
     decayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.decay, 0.01)));
     pitchDecayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.pitchDecay, 0.01)));
     glideCoeff = params.glide > 0.0f ? (float) (1.0 - std::exp (-1.0 / (sampleRate * (double) params.glide))) : 1.0f;
+    formVoiceFrameCoefficients (voiceFrame, decayCoeff, pitchDecayCoeff, glideCoeff);
 }
 
 // Wavetable family changes crossfade over 12 ms from the family that was playing.
@@ -27,12 +29,16 @@ void Engine::advanceFamilyFade() noexcept
         family = wanted;
         familyFade = 0.0f;
     }
-    familyFade = std::min (1.0f, familyFade + (float) (1.0 / (0.012 * sampleRate)));
+    if (familyFade < 1.0f) // it rests at 1 until the family changes
+        familyFade = std::min (1.0f, familyFade + (float) (1.0 / (0.012 * sampleRate)));
 }
 
 static_assert (voiceControlInterval == Engine::controlInterval);
 
-uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
+namespace
+{
+// Inlined into the render, which calls it every sample.
+__attribute__ ((always_inline)) inline uint32_t beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
 {
     uint32_t due = 0;
     lanes::runVoiceGroups<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
@@ -44,6 +50,12 @@ uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f,
     else
         lanes::runVoiceGroups<control::VoiceControlGroup> (due, bank, f);
     return due;
+}
+} // namespace
+
+uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
+{
+    return beginGroups (bank, active, f, gain);
 }
 
 // Each sample: one draw from the shared noise generator per sounding voice in voice order
@@ -67,27 +79,33 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     {
         // One voice: the same stages without the group loop.
         const int i = __builtin_ctz (sounding);
-        renderVoiceSample (voices, i, frame, randomState, sumL, sumR);
+        renderOneVoice (voices, i, frame, randomState, sumL, sumR);
         if (! voices.sounding (i))
             voices.idle (i);
         return;
     }
 
-    float noise[numVoices] {}; // read for every voice of a group
-    lanes::forEachBit (sounding, [&] (int i) { noise[i] = osc::whiteNoise (randomState); });
+    float noise[numVoices]; // read for every voice of a group
+    drawVoiceNoise (randomState, sounding, frame.osc.noise, noise);
     float gains[numVoices];
-    beginVoiceLanes (voices, sounding, frame, gains);
+    beginGroups (voices, sounding, frame, gains);
 
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
     filterVoiceLanes (voices.lanes(), sounding, main, side, frame.filterSettings, frame.damping);
     float left[numVoices], right[numVoices];
     finishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
+    // The sums in registers: through the references every add would be a load and a store.
+    float l = sumL, r = sumR;
+    uint32_t ended = 0;
     lanes::forEachBit (sounding, [&] (int i) {
-        sumL += left[i];
-        sumR += right[i];
+        l += left[i];
+        r += right[i];
         if (! voices.sounding (i))
-            voices.idle (i);
+            ended |= 1u << i;
     });
+    sumL = l;
+    sumR = r;
+    lanes::forEachBit (ended, [&] (int i) { voices.idle (i); });
 }
 } // namespace kv

@@ -138,15 +138,6 @@ void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, co
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
 {
-    // Only element i of each array is read or written.
-    float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
-    float left[VoiceBank::size], right[VoiceBank::size];
-    gain[i] = beginVoiceSample (bank, i, f);
-    noise[i] = osc::whiteNoise (randomState);
-    renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
-    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
-    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
-    sumL += left[i];
-    sumR += right[i];
+    renderOneVoice (bank, i, f, randomState, sumL, sumR);
 }
 } // namespace kv

@@ -7,10 +7,12 @@
 
 #include "engine/Lanes.h"
 #include "engine/ModFrame.h"
+#include "engine/OscillatorLanes.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceEnvelopes.h"
 #include "engine/VoiceFilter.h"
+#include "engine/VoiceNoise.h"
 #include "engine/VoiceOscillators.h"
 #include "shell/Params.h"
 
@@ -101,19 +103,24 @@ inline void formVoiceFrameSettings (VoiceFrame& f, const Params& p, double sampl
     f.driveMode = p.driveMode;
 }
 
-// The fields that move every sample: modulation sums, smoothed values and the engine's
-// coefficients, on a frame whose settings `formVoiceFrameSettings` formed. Always inlined
-// into the per-sample render: the sources are then read where they lie rather than copied.
+// The engine's coefficients, which move at control rate: the engine forms them when it
+// computes them, not every sample.
+inline void formVoiceFrameCoefficients (VoiceFrame& f, float decayCoeff, float pitchDecayCoeff, float glideCoeff) noexcept
+{
+    f.decayCoeff = decayCoeff;
+    f.pitchDecayCoeff = pitchDecayCoeff;
+    f.glideCoeff = glideCoeff;
+}
+
+// The fields that move every sample: modulation sums and smoothed values, on a frame whose
+// settings and coefficients the two functions above formed. Always inlined into the
+// per-sample render: the sources are then read where they lie rather than copied.
 __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
                                                             const VoiceFrameSources& s) noexcept
 {
     f.amplitudeScale = std::clamp (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
-    f.decayCoeff = s.decayCoeff;
-    f.pitchDecayCoeff = s.pitchDecayCoeff;
-    f.glideCoeff = s.glideCoeff;
-
     f.pitch.pitchMod = frame.sums[ModFrame::pitch];
-    f.pitchBend = s.pitchBend;
+    f.pitchBend = s.pitchBend; // the engine's own array, wherever the engine now lies
     f.cutoffSmooth = s.cutoffSmooth;
     f.modOctaves = 3.0 * (double) frame.sums[ModFrame::filter];
 
@@ -140,6 +147,7 @@ inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const 
 {
     VoiceFrame f;
     formVoiceFrameSettings (f, p, s.sampleRate);
+    formVoiceFrameCoefficients (f, s.decayCoeff, s.pitchDecayCoeff, s.glideCoeff);
     formVoiceFrame (f, p, frame, s);
     return f;
 }
@@ -248,7 +256,7 @@ struct BeginVoiceGroup
     }
 };
 
-inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
+__attribute__ ((always_inline)) inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
     float gain[VoiceBank::size]; // only [i] is written
     uint32_t due = 0;
@@ -256,6 +264,23 @@ inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noex
     if (due != 0)
         updateVoiceControl (bank, i, f);
     return gain[i];
+}
+
+// renderVoiceSample's stages, always inlined into the engine's render of a voice sounding
+// alone.
+__attribute__ ((always_inline)) inline void renderOneVoice (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL,
+                                                            float& sumR) noexcept
+{
+    // Only element i of each array is read or written.
+    float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
+    float left[VoiceBank::size], right[VoiceBank::size];
+    gain[i] = beginVoiceSample (bank, i, f);
+    noise[i] = noiseFromState (xorshift (randomState));
+    renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
+    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
+    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
+    sumL += left[i];
+    sumR += right[i];
 }
 } // namespace kv
 
