@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
@@ -71,11 +72,19 @@ template <typename T, int Stages> struct PathState
                 ic[stage][n] = lanes::load<T> (&lanes[stage][n][base]);
     }
 
-    KV_LANE_INLINE void store (float (&lanes)[2][2][VoiceLanes::size], int base, unsigned active) const noexcept
+    // The lanes that are `on` keep the new states, the others what `before` loaded (for
+    // one voice, the new states): a blend in registers, not a second load.
+    template <typename On>
+    KV_LANE_INLINE void store (float (&lanes)[2][2][VoiceLanes::size], int base, const PathState& before, On on) const noexcept
     {
         for (int stage = 0; stage < Stages; ++stage)
             for (int n = 0; n < 2; ++n)
-                lanes::storeActive (&lanes[stage][n][base], ic[stage][n], active);
+            {
+                if constexpr (std::is_arithmetic_v<T>)
+                    lanes::store (&lanes[stage][n][base], ic[stage][n]);
+                else
+                    lanes::store (&lanes[stage][n][base], on ? ic[stage][n] : before.ic[stage][n]);
+            }
     }
 
     // True in the lanes whose states are not all exactly zero.
@@ -113,10 +122,12 @@ template <int Shape> struct FilterGroup
 
         const Floats g = load<Floats> (&L.filterG[base]);
         const Floats h = load<Floats> (&L.filterH[base]);
+        const auto on = lanes::activeLanes<Floats> (active);
         PathState<Floats, shape.stages> mainState;
         mainState.load (L.filterMain, base);
+        const auto mainBefore = mainState;
         lanes::store (main + base, runPath (mainState, load<Floats> (main + base), g, h, k, saturationGain));
-        mainState.store (L.filterMain, base, active);
+        mainState.store (L.filterMain, base, mainBefore, on);
 
         if constexpr (shape.filtersSide)
         {
@@ -125,10 +136,11 @@ template <int Shape> struct FilterGroup
             PathState<Floats, shape.stages> sideState;
             sideState.load (L.filterSide, base);
             const Floats x = load<Floats> (side + base);
-            if (lanes::anyTrue (((x != 0.0f) | sideState.moving()) & lanes::activeLanes<Floats> (active)))
+            if (lanes::anyTrue ((x != 0.0f) & on) || lanes::anyTrue (sideState.moving() & on))
             {
+                const auto sideBefore = sideState;
                 lanes::store (side + base, runPath (sideState, x, g, h, k, saturationGain));
-                sideState.store (L.filterSide, base, active);
+                sideState.store (L.filterSide, base, sideBefore, on);
             }
         }
     }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <immintrin.h> // declares the gather builtins for code built for AVX2
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -24,29 +25,44 @@ void updateVoiceControl (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 
 namespace
 {
-// The drive shapes side by side: the same operations as shapeDrive, lane by lane.
-template <typename F> KV_LANE_INLINE F driveLanes (F y, int mode) noexcept
+// The drive shapes side by side: the same operations as shapeDrive, lane by lane. The
+// shape is a setting, so each has a kernel of its own.
+template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
 {
-    switch (mode)
+    if constexpr (Shape == (int) DriveShape::hard)
+        return y < -1.0f ? F {} - 1.0f : (1.0f < y ? F {} + 1.0f : y);
+    else if constexpr (Shape == (int) DriveShape::fold)
     {
-        case (int) DriveShape::hard:
-            return y < -1.0f ? F {} - 1.0f : (1.0f < y ? F {} + 1.0f : y);
-        case (int) DriveShape::fold:
-            for (int i = 0; i < (int) (sizeof (F) / sizeof (float)); ++i)
-                lanes::set (y, i, shapeDrive (lanes::get (y, i), mode));
-            return y;
-        default:
-            return tanhLanes (y);
+        for (int i = 0; i < (int) (sizeof (F) / sizeof (float)); ++i)
+            lanes::set (y, i, shapeDrive (lanes::get (y, i), Shape));
+        return y;
     }
+    else
+        return tanhLanes (y);
 }
 
-// Comb, drive and pan of the N voices from `base`; left[i] and right[i] receive voice i's
-// share of the sums. Only the voices whose bit is set in `active` touch their comb rings.
-struct FinishGroup
+// Comb, drive and pan of the N voices from `base` (sixteen run as two groups of eight);
+// left[i] and right[i] receive voice i's share of the sums. With `Comb` (an amount above 0)
+// only the voices whose bit is set in `active` touch their comb rings; `avx2`: built for
+// AVX2, the ring reads gathered.
+template <bool Comb, int Shape> struct FinishGroup
 {
-    template <int N>
+    template <int N, bool avx2 = false>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
                                     const float* gain, float* left, float* right) noexcept
+    {
+        if constexpr (N == 16)
+        {
+            group<8, avx2> (base, active, bank, f, main, side, gain, left, right);
+            group<8, avx2> (base + 8, active >> 8, bank, f, main, side, gain, left, right);
+        }
+        else
+            group<N, avx2> (base, active, bank, f, main, side, gain, left, right);
+    }
+
+    template <int N, bool avx2>
+    static KV_LANE_INLINE void group (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
+                                      const float* gain, float* left, float* right) noexcept
     {
         using Floats = typename lanes::Lanes<N>::Floats;
         using Ints = lanes::IntsFor<Floats>;
@@ -55,30 +71,36 @@ struct FinishGroup
         constexpr int ringMask = Voice::combLength - 1;
 
         Floats y = load<Floats> (main + base);
-        if (f.comb > 0.0f)
+        if constexpr (Comb)
         {
             // Each voice's echo from its own ring (the rings lie one after another), the
             // positions formed side by side; the feedback is shaped side by side too. Idle
             // voices of the group put back the value they read, so their rings stay as
-            // they are and every lane stores without a test.
+            // they are and every lane stores without a test. Positions are never negative:
+            // taken as unsigned they index without a sign extension.
             float* rings = bank.comb (base);
             auto& L = bank.lanes();
             const Ints ringStart = lanes::laneIndex<Ints>() * Voice::combLength;
             const Ints write = load<Ints> (&L.combWrite[base]);
             const Ints read = ((write - load<Ints> (&L.combDelay[base])) & ringMask) + ringStart;
             Floats z;
-            for (int i = 0; i < N; ++i)
-                lanes::set (z, i, rings[get (read, i)]);
+            if constexpr (avx2 && N == 8)
+                z = __builtin_ia32_gathersiv8sf (Floats {}, rings, read, (Floats) (Ints {} - 1), 4);
+            else if constexpr (avx2 && N == 4)
+                z = __builtin_ia32_gathersiv4sf (Floats {}, rings, read, (Floats) (Ints {} - 1), 4);
+            else
+                for (int i = 0; i < N; ++i)
+                    lanes::set (z, i, rings[(unsigned) get (read, i)]);
             const auto on = lanes::activeLanes<Ints> (active);
             const Ints at = on ? write + ringStart : read;
             const Floats fed = on ? tanhLanes (0.62f * z + y) : z;
 #pragma GCC unroll 8
             for (int i = 0; i < N; ++i)
-                rings[get (at, i)] = get (fed, i);
+                rings[(unsigned) get (at, i)] = get (fed, i);
             lanes::storeActive (&L.combWrite[base], (write + 1) & ringMask, active);
             y = y + f.comb * z;
         }
-        y = driveLanes (y * f.driveGain, f.driveMode);
+        y = driveLanes<Shape> (y * f.driveGain);
 
         // Pan; the side signal widens the unison copies.
         Floats l, r;
@@ -88,12 +110,30 @@ struct FinishGroup
     }
 };
 
+template <bool Comb, int Shape>
+void finishShaped (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
+                   float* left, float* right) noexcept
+{
+    // The comb's ring reads gather in the AVX2 build, which a clone cannot hold.
+    if constexpr (Comb)
+        lanes::runVoiceGroupsWithAvx2<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+    else
+        lanes::runVoiceGroupsInOneCall<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+}
+
+// By comb on / off, then drive shape (soft, hard, fold).
+constexpr decltype (&finishShaped<false, 0>) finishKernels[2][3] {
+    { &finishShaped<false, 0>, &finishShaped<false, 1>, &finishShaped<false, 2> },
+    { &finishShaped<true, 0>, &finishShaped<true, 1>, &finishShaped<true, 2> },
+};
 } // namespace
 
 void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                        float* left, float* right) noexcept
 {
-    lanes::runVoiceGroupsInOneCall<FinishGroup> (active, bank, f, main, side, gain, left, right);
+    // Any mode other than hard and fold shapes softly.
+    const int shape = f.driveMode == (int) DriveShape::hard || f.driveMode == (int) DriveShape::fold ? f.driveMode : 0;
+    finishKernels[f.comb > 0.0f ? 1 : 0][shape](bank, active, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept

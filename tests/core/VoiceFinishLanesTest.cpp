@@ -2,8 +2,10 @@
 // against the same voices rendered one at a time, for every filter setting and drive
 // shape; idle voices inside a group, whatever their lanes hold, keep their state.
 
+#include "engine/Drive.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceFilter.h"
+#include "engine/VoicePan.h"
 #include "engine/VoiceSample.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +15,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace
 {
@@ -117,5 +120,50 @@ TEST (VoiceFinishLanes, AGroupSoundsAsItsVoicesOneByOneAndIdleVoicesKeepTheirSta
     for (const uint32_t active : { 0xffffu, 0x00f0u, 0x02a5u })
         for (const auto& s : settings)
             expectSameAsOneByOne (s, active);
+}
+// Each comb setting and drive shape runs a kernel of its own: a voice inside a group comes
+// out as the one-voice stages (comb ring, shape, pan) make it, unknown shapes soft.
+TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
+{
+    const struct
+    {
+        float comb;
+        int driveMode;
+    } cases[] { { 0.0f, 0 }, { 0.0f, 1 }, { 0.0f, 2 }, { 0.0f, 5 }, { 0.5f, 0 }, { 0.5f, 1 }, { 0.5f, 2 }, { 0.5f, 5 } };
+    constexpr int voice = 3;
+    for (const auto& c : cases)
+    {
+        auto bank = std::make_unique<kv::VoiceBank>();
+        setUpVoices (*bank);
+        std::vector<float> ring (kv::Voice::combLength, 0.0f);
+        uint64_t write = (uint64_t) bank->lanes().combWrite[voice];
+        const int delay = bank->lanes().combDelay[voice];
+
+        kv::VoiceFrame f;
+        f.comb = c.comb;
+        f.driveGain = 2.5f;
+        f.driveMode = c.driveMode;
+        f.panSum = 0.4f;
+        for (int n = 0; n < 300; ++n)
+        {
+            float main[16], side[16], gain[16], left[16], right[16];
+            for (int i = 0; i < 16; ++i)
+            {
+                main[i] = 1.5f * std::sin (0.07f * (float) (n * (i + 1)));
+                side[i] = 0.2f * std::cos (0.03f * (float) (n + i));
+                gain[i] = 0.4f + 0.02f * (float) i;
+            }
+            kv::finishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
+
+            float y = main[voice];
+            if (c.comb > 0.0f)
+                y = kv::runComb (ring.data(), write, y, c.comb, delay);
+            y = kv::shapeDrive (y * f.driveGain, c.driveMode);
+            float expectedLeft = 0.0f, expectedRight = 0.0f;
+            kv::panIntoSum (y, side[voice], gain[voice], f.panSum, expectedLeft, expectedRight);
+            ASSERT_EQ (left[voice], expectedLeft) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
+            ASSERT_EQ (right[voice], expectedRight) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
+        }
+    }
 }
 } // namespace
