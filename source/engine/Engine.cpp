@@ -210,7 +210,8 @@ KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
         advanceMovement();
 
     advanceModulation (recheck);
-    advanceFamilyFade();
+    if (familyFadeDue())
+        advanceFamilyFade();
 
     if (controlTick)
         updateEngineCoefficients();

@@ -125,6 +125,10 @@ public:
     float decayCoeff = 1.0f;      // per-sample factor of the legacy filter envelope
     float pitchDecayCoeff = 1.0f; // per-sample factor of the pitch zap
     float glideCoeff = 1.0f;      // share of the way to the note per sample; 1 jumps
+    // The decay, pitch decay and glide times and the rate the three were formed from (rate
+    // 0: not yet formed).
+    float coefficientsTimes[3] {};
+    double coefficientsRate = 0.0;
 
     // ---- effects chain ----
     Effects effects;
@@ -154,12 +158,15 @@ private:
     void advanceMovement() noexcept; // Movement.cpp
     // No arpeggiator or sequencer, none just switched off, no latch to let go: the
     // movement stage only moves its clock.
-    bool movementIdle() const noexcept { return params.sequenceMode == 0 && params.arp == 0 && movementMode == 0 && ! latchActive; }
+    bool movementIdle() const noexcept { return (params.sequenceMode | params.arp | movementMode | (int) latchActive) == 0; }
     void advanceModulation (bool recheck) noexcept;                               // Modulation.cpp
     void formModulationRates() noexcept;                                          // Modulation.cpp
     void formFromParams() noexcept;                                               // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
     void advanceFamilyFade() noexcept;                                            // VoiceRender.cpp
+    // The family fade has work: a fade runs, or the set asks for another family (a set
+    // out of range asks every sample, and the fade finds it already playing).
+    bool familyFadeDue() const noexcept { return familyFade < 1.0f || params.waveSet != family; }
     void updateEngineCoefficients() noexcept;                                     // VoiceRender.cpp
     void renderVoices (const ModFrame& frame, float& sumL, float& sumR) noexcept; // VoiceRender.cpp
 

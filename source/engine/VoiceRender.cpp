@@ -8,18 +8,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kv
 {
 void Engine::updateEngineCoefficients() noexcept
 {
+    // Three calls of libm's exp every control tick: form them only when the times or the
+    // rate moved (compared bit for bit, as the exp would see them).
+    const float times[] = { params.decay, params.pitchDecay, params.glide };
+    if (coefficientsRate == sampleRate && std::memcmp (times, coefficientsTimes, sizeof (times)) == 0)
+        return;
+    std::memcpy (coefficientsTimes, times, sizeof (times));
+    coefficientsRate = sampleRate;
     decayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.decay, 0.01)));
     pitchDecayCoeff = (float) std::exp (-1.0 / (sampleRate * std::max ((double) params.pitchDecay, 0.01)));
     glideCoeff = params.glide > 0.0f ? (float) (1.0 - std::exp (-1.0 / (sampleRate * (double) params.glide))) : 1.0f;
     formVoiceFrameCoefficients (voiceFrame, decayCoeff, pitchDecayCoeff, glideCoeff);
 }
 
-// Wavetable family changes crossfade over 12 ms from the family that was playing.
+// Wavetable family changes crossfade over 12 ms from the family that was playing. The
+// render calls this only while a fade runs or the set differs from the family playing.
 void Engine::advanceFamilyFade() noexcept
 {
     const int wanted = std::clamp (params.waveSet, 0, SpectralTable::families - 1);
