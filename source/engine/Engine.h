@@ -159,11 +159,11 @@ private:
     // No arpeggiator or sequencer, none just switched off, no latch to let go: the
     // movement stage only moves its clock.
     bool movementIdle() const noexcept { return (params.sequenceMode | params.arp | movementMode | (int) latchActive) == 0; }
-    void advanceModulation (bool recheck) noexcept;                               // Modulation.cpp
-    void formModulationRates() noexcept;                                          // Modulation.cpp
-    void formFromParams() noexcept;                                               // Modulation.cpp
-    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept;        // Modulation.cpp
-    void advanceFamilyFade() noexcept;                                            // VoiceRender.cpp
+    void advanceModulation (bool recheck) noexcept;                        // Modulation.cpp
+    void formModulationRates() noexcept;                                   // Modulation.cpp
+    void formFromParams() noexcept;                                        // Modulation.cpp
+    void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept; // Modulation.cpp
+    void advanceFamilyFade() noexcept;                                     // VoiceRender.cpp
     // The family fade has work: a fade runs, or the set asks for another family (a set
     // out of range asks every sample, and the fade finds it already playing).
     bool familyFadeDue() const noexcept { return familyFade < 1.0f || params.waveSet != family; }

@@ -129,16 +129,21 @@ public:
     static constexpr int numLines = 4;
     static constexpr double lineSeconds[numLines] = { 0.039, 0.052, 0.065, 0.078 };
 
-    // The four lines run side by side as the lanes of one vector: one ring of four-sample
-    // frames, a power of two long, with one write index; tap k reads lane k.
+    // The four lines run side by side as the lanes of one vector. Each line keeps its own
+    // ring, as long as its tap reaches at the largest room size (a tap that reaches the
+    // whole ring reads the sample about to be written), all four in one allocation.
     void prepare (double sampleRate)
     {
         sr = sampleRate;
-        for (int k = 0; k < numLines; ++k) // room size 2 doubles every tap: twice the base time
-            lengths[(size_t) k] = wholeSamples (2.0 * lineSeconds[k] * sr) + 4;
-        const int frames = ringSize (lengths[numLines - 1]);
-        mask = frames - 1;
-        ring.assign ((size_t) frames * numLines, 0.0f);
+        int start = 0;
+        for (int k = 0; k < numLines; ++k)
+        {
+            lengths[k] = tapBehind (k, maxSize);
+            starts[k] = start;
+            start += lengths[k];
+        }
+        ends = starts + lengths;
+        ring.assign ((size_t) start, 0.0f);
         resetState();
     }
 
@@ -151,18 +156,18 @@ public:
     // Everything but the ring, which `prepare` has just zeroed.
     void resetState() noexcept
     {
-        write = 0;
+        writes = starts;
         states = Lines {};
         placeTaps(); // the rate may have moved
     }
 
     // How far back line k reaches, in samples.
-    int lineLength (int k) const noexcept { return lengths[(size_t) k]; }
+    int lineLength (int k) const noexcept { return lengths[k]; }
 
     void setParams (const Params& p) noexcept
     {
         settings.set (p);
-        const double size = std::clamp ((double) p.roomSize, 0.25, 2.0);
+        const double size = std::clamp ((double) p.roomSize, 0.25, maxSize);
         if (size != tapsSize)
         {
             tapsSize = size;
@@ -187,13 +192,14 @@ public:
     // The four damped line reads.
     __attribute__ ((always_inline)) Lines readLines() noexcept
     {
-        Lines a, b;
-        for (int k = 0; k < numLines; ++k)
-        {
-            const int i0 = (write - tapsBehind[(size_t) k]) & mask;
-            a[k] = ring[(size_t) (i0 * numLines + k)];
-            b[k] = ring[(size_t) (((i0 + 1) & mask) * numLines + k)];
-        }
+        // Positions in `ring`, each line's within its own ring: the tap and the sample after it.
+        Indices i0 = writes - tapsBehind;
+        i0 += (i0 < starts) & lengths;
+        Indices i1 = i0 + 1;
+        i1 -= (i1 == ends) & lengths;
+        const float* r = ring.data();
+        const Lines a { r[i0[0]], r[i0[1]], r[i0[2]], r[i0[3]] };
+        const Lines b { r[i1[0]], r[i1[1]], r[i1[2]], r[i1[3]] };
         const Lines raw = a + (b - a) * tapsFraction;
         states = flushTiny (states + (raw - states) * settings.keep);
         return states;
@@ -212,8 +218,13 @@ public:
     __attribute__ ((always_inline)) void store (Lines saturated) noexcept
     {
         const Lines stored = flushTiny (saturated);
-        __builtin_memcpy (&ring[(size_t) (write * numLines)], &stored, sizeof (stored));
-        write = (write + 1) & mask;
+        float* r = ring.data();
+        r[writes[0]] = stored[0];
+        r[writes[1]] = stored[1];
+        r[writes[2]] = stored[2];
+        r[writes[3]] = stored[3];
+        writes += 1;
+        writes -= (writes == ends) & lengths;
     }
 
     // Lines 0 and 2 to the left, 1 and 3 to the right of the running pair.
@@ -231,20 +242,24 @@ private:
     {
         for (int k = 0; k < numLines; ++k)
         {
-            const double behind = -std::floor (-(lineSeconds[k] * sr * tapsSize));
-            tapsBehind[(size_t) k] = (int) behind;
-            tapsFraction[k] = (float) (behind - lineSeconds[k] * sr * tapsSize);
+            tapsBehind[k] = tapBehind (k, tapsSize);
+            tapsFraction[k] = (float) (tapsBehind[k] - lineSeconds[k] * sr * tapsSize);
         }
     }
+
+    // Whole samples behind the write of line k's tap at a room size: the delay rounded up.
+    int tapBehind (int k, double size) const noexcept { return (int) -std::floor (-(lineSeconds[k] * sr * size)); }
+
+    static constexpr double maxSize = 2.0; // room size 2 doubles every tap
 
     RoomSettings settings;
     double sr = 48000.0;
     double tapsSize = 1.0;
-    std::array<int, numLines> tapsBehind {};
+    // Line k's ring is ring[starts[k]] up to before ring[ends[k]]; its write is at writes[k].
+    using Indices = decltype (Lines {} < Lines {});
+    Indices tapsBehind {};
     Lines tapsFraction {};
-    std::array<int, numLines> lengths {};
-    int mask = 0;
-    int write = 0;
+    Indices lengths {}, starts {}, ends {}, writes {};
     Lines states {};
     std::vector<float> ring;
 };

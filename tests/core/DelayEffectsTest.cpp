@@ -108,8 +108,9 @@ TEST (Room, DiffuseTapsScaleWithRoomSize)
     }
     kv::DiffuseNetwork diffuse;
     diffuse.prepare (48000.0);
-    EXPECT_EQ (diffuse.lineLength (0), 3748);
-    EXPECT_EQ (diffuse.lineLength (3), 7492);
+    // Each ring holds its line's reach at room size 2 and no more.
+    EXPECT_EQ (diffuse.lineLength (0), 3744);
+    EXPECT_EQ (diffuse.lineLength (3), 7488);
 }
 
 TEST (Phaser, MixZeroPassesButKeepsTheSweepTurning)
