@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <iterator>
+
 using kv::Envelope;
 using kvtest::VoiceRig;
 
@@ -190,4 +194,47 @@ TEST (PitchEnvelopes, ZapDecaysAndGlideMovesTowardTheNote)
     rig.engine.retargetVoice (0, 69, 1.0f, 0.0f); // as a sequencer slide does
     rig.render (4800);                            // one time constant
     EXPECT_NEAR (rig.voice().pitch, 69.0f - 12.0f * std::exp (-1.0f), 0.01f);
+}
+
+// The envelope and glide coefficients are formed again only when their inputs move: each
+// move (a time written without notice, a new rate) must reach them within a control tick,
+// as in an engine that started with the new values.
+TEST (PitchEnvelopes, CoefficientsFollowTheirTimesAndTheRate)
+{
+    struct Move
+    {
+        const char* what;
+        std::function<void (kv::Params&)> change;
+        double rate;
+    };
+    const Move moves[] = {
+        { "decay", [] (kv::Params& p) { p.decay = 0.7f; }, 48000.0 },
+        { "pitch decay", [] (kv::Params& p) { p.pitchDecay = 0.3f; }, 48000.0 },
+        { "glide", [] (kv::Params& p) { p.glide = 0.25f; }, 48000.0 },
+        { "glide off", [] (kv::Params& p) { p.glide = 0.0f; }, 48000.0 },
+        { "rate", [] (kv::Params&) {}, 96000.0 },
+    };
+    kv::Engine moved;
+    moved.params.glide = 0.1f;
+    moved.prepare (48000.0);
+    float l = 0.0f, r = 0.0f;
+    for (const auto& m : moves)
+    {
+        const float before[] = { moved.decayCoeff, moved.pitchDecayCoeff, moved.glideCoeff };
+        m.change (moved.params); // no paramsChanged: the control tick must see it
+        if (m.rate != moved.sampleRate)
+            moved.prepare (m.rate);
+        for (int n = 0; n < kv::Engine::controlInterval; ++n)
+            moved.render (l, r);
+
+        kv::Engine fresh;
+        fresh.params = moved.params;
+        fresh.prepare (m.rate);
+        fresh.render (l, r);
+        EXPECT_EQ (moved.decayCoeff, fresh.decayCoeff) << m.what;
+        EXPECT_EQ (moved.pitchDecayCoeff, fresh.pitchDecayCoeff) << m.what;
+        EXPECT_EQ (moved.glideCoeff, fresh.glideCoeff) << m.what;
+        const float after[] = { moved.decayCoeff, moved.pitchDecayCoeff, moved.glideCoeff };
+        EXPECT_FALSE (std::equal (std::begin (before), std::end (before), std::begin (after))) << m.what << " moved nothing";
+    }
 }
