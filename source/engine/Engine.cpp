@@ -202,7 +202,8 @@ KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
     if (recheck)
     {
         paramsMoved = false;
-        formFromParams();
+        if (modulationInputs.update (params, tempo, sampleRate))
+            formFromParams();
     }
     if (movementIdle())
         lastPpq += beatsPerSample;

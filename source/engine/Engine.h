@@ -8,6 +8,7 @@
 // samples; nothing here locks, allocates after `prepare`, or throws.
 
 #include "engine/Effects.h"
+#include "engine/Lfo.h"
 #include "engine/ModFrame.h"
 #include "engine/ModRoutes.h"
 #include "engine/VoiceBank.h"
@@ -16,6 +17,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 namespace kv
@@ -159,8 +161,22 @@ private:
     // No arpeggiator or sequencer, none just switched off, no latch to let go: the
     // movement stage only moves its clock.
     bool movementIdle() const noexcept { return (params.sequenceMode | params.arp | movementMode | (int) latchActive) == 0; }
-    void advanceModulation (bool recheck) noexcept;                        // Modulation.cpp
-    void formModulationRates() noexcept;                                   // Modulation.cpp
+    // The LFO phases every sample; the routed LFOs and the smoothed values only where they
+    // have work (Modulation.cpp). Inlined into the render.
+    void advanceModulation (bool recheck) noexcept
+    {
+        advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
+        advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
+        if (routing.lfo1On || routing.lfo2On)
+            applyLfos();
+        if (recheck || ! smoothingSettled)
+            advanceSmoothing();
+    }
+    void applyLfos() noexcept;           // Modulation.cpp
+    void advanceSmoothing() noexcept;    // Modulation.cpp
+    void formModulationRates() noexcept; // Modulation.cpp
+    // Everything formed from the parameters, the tempo and the sample rate alone: called
+    // where `modulationInputs` saw one of them move.
     void formFromParams() noexcept;                                        // Modulation.cpp
     void lockLfoPhases (double ppq, bool playing, bool ppqValid) noexcept; // Modulation.cpp
     void advanceFamilyFade() noexcept;                                     // VoiceRender.cpp
@@ -183,4 +199,45 @@ private:
     VoiceFrame voiceFrame;       // settings with the parameters, the rest each sample in which a voice sounds
     VoiceBank voices;
 };
+
+// Inlined into the render, itself built for each instruction set, so the comparison runs
+// thirty-two bytes at a time where AVX2 is there. The whole record, bitwise: simpler than
+// picking out the thirty fields the rates and routing read, and any move of any parameter
+// (a block's new values at most) only forms them once more.
+__attribute__ ((always_inline)) inline bool Engine::ModulationInputs::update (const Params& p, double bpm, double rate) noexcept
+{
+    using Lanes = uint32_t __attribute__ ((vector_size (32)));
+    static_assert (sizeof (Params) % sizeof (uint32_t) == 0 && sizeof (Params) >= sizeof (Lanes));
+    constexpr size_t wholeLanes = sizeof (Params) / sizeof (Lanes);
+    const auto* now = reinterpret_cast<const unsigned char*> (&p);
+    const auto* last = reinterpret_cast<const unsigned char*> (&params);
+    Lanes diff {};
+#pragma GCC unroll 32
+    for (size_t i = 0; i < wholeLanes; ++i)
+    {
+        Lanes x, y;
+        std::memcpy (&x, now + i * sizeof (Lanes), sizeof (Lanes));
+        std::memcpy (&y, last + i * sizeof (Lanes), sizeof (Lanes));
+        diff |= x ^ y;
+    }
+    // The last bytes, as the final thirty-two (overlapping the loop's last lanes).
+    if constexpr (sizeof (Params) % sizeof (Lanes) != 0)
+    {
+        Lanes x, y;
+        std::memcpy (&x, now + sizeof (Params) - sizeof (Lanes), sizeof (Lanes));
+        std::memcpy (&y, last + sizeof (Params) - sizeof (Lanes), sizeof (Lanes));
+        diff |= x ^ y;
+    }
+    uint64_t quarters[4];
+    std::memcpy (quarters, &diff, sizeof (quarters));
+    const bool changed = (quarters[0] | quarters[1] | quarters[2] | quarters[3]) != 0 || std::memcmp (&bpm, &tempo, sizeof (double)) != 0 ||
+                         std::memcmp (&rate, &sampleRate, sizeof (double)) != 0;
+    if (changed)
+    {
+        params = p;
+        tempo = bpm;
+        sampleRate = rate;
+    }
+    return changed;
+}
 } // namespace kv

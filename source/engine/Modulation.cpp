@@ -24,46 +24,6 @@ double frac (double x) noexcept
 }
 } // namespace
 
-bool Engine::ModulationInputs::update (const Params& p, double bpm, double rate) noexcept
-{
-    // The whole record, bitwise and sixteen bytes at a time: simpler than picking out
-    // the thirty fields the rates and routing read, and any move of any parameter (a
-    // block's new values at most) only forms them once more.
-    using Lanes = uint32_t __attribute__ ((vector_size (16)));
-    static_assert (sizeof (Params) % sizeof (uint32_t) == 0);
-    constexpr size_t wholeLanes = sizeof (Params) / sizeof (Lanes);
-    const auto* now = reinterpret_cast<const unsigned char*> (&p);
-    const auto* last = reinterpret_cast<const unsigned char*> (&params);
-    Lanes diff {};
-#pragma GCC unroll 32
-    for (size_t i = 0; i < wholeLanes; ++i)
-    {
-        Lanes x, y;
-        std::memcpy (&x, now + i * sizeof (Lanes), sizeof (Lanes));
-        std::memcpy (&y, last + i * sizeof (Lanes), sizeof (Lanes));
-        diff |= x ^ y;
-    }
-    // The last bytes, as the final sixteen (overlapping the loop's last lanes).
-    if constexpr (sizeof (Params) % sizeof (Lanes) != 0)
-    {
-        Lanes x, y;
-        std::memcpy (&x, now + sizeof (Params) - sizeof (Lanes), sizeof (Lanes));
-        std::memcpy (&y, last + sizeof (Params) - sizeof (Lanes), sizeof (Lanes));
-        diff |= x ^ y;
-    }
-    uint64_t halves[2];
-    std::memcpy (halves, &diff, sizeof (halves));
-    const bool changed = (halves[0] | halves[1]) != 0 || std::memcmp (&bpm, &tempo, sizeof (double)) != 0 ||
-                         std::memcmp (&rate, &sampleRate, sizeof (double)) != 0;
-    if (changed)
-    {
-        params = p;
-        tempo = bpm;
-        sampleRate = rate;
-    }
-    return changed;
-}
-
 void Engine::formModulationRates() noexcept
 {
     const double rate1 = params.lfoSync != 0 ? lfoDivision (syncIndex (params.lfoRate)) * tempo / 60.0
@@ -79,36 +39,27 @@ void Engine::formModulationRates() noexcept
 
 void Engine::formFromParams() noexcept
 {
-    // Everything below is formed from the parameters, the tempo and the sample rate alone:
-    // where none of them moved, what was formed last still holds.
-    if (! modulationInputs.update (params, tempo, sampleRate))
-        return;
     formModulationRates();
     beatsPerSample = tempo / (60.0 * sampleRate);
     formVoiceFrameSettings (voiceFrame, params, sampleRate);
     effects.setParams (params, tempo);
 }
 
-void Engine::advanceModulation (bool recheck) noexcept
+// An LFO that reaches no target contributes 0 whatever its value; its sine is skipped.
+// With neither routed, the frame formed with the routing stands and this is not called.
+void Engine::applyLfos() noexcept
 {
-    advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
-    advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
+    const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
+    const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
+    applyRouting (routing, lfo1, lfo2, currentFrame);
+}
 
-    // An LFO that reaches no target contributes 0 whatever its value; skip its sine. With
-    // neither routed, the frame formed with the routing stands.
-    if (routing.lfo1On || routing.lfo2On)
-    {
-        const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
-        const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
-        applyRouting (routing, lfo1, lfo2, currentFrame);
-    }
-
-    // The smoothed values. Once a step leaves every one of them as it was (bit for bit),
-    // each sits where its steps end, and later steps would leave them too until a target
-    // or the rate moves: the steps stop until the parameters are next checked (at
-    // `paramsChanged` and every 16 samples), where a step is taken to see.
-    if (! recheck && smoothingSettled)
-        return;
+// The smoothed values. Once a step leaves every one of them as it was (bit for bit),
+// each sits where its steps end, and later steps would leave them too until a target
+// or the rate moves: the steps stop until the parameters are next checked (at
+// `paramsChanged` and every 16 samples), where a step is taken to see.
+void Engine::advanceSmoothing() noexcept
+{
     const float before[] = { cutoffSmooth, gainSmooth, morphSmooth, positionSmooth, bankSmooth };
     cutoffSmooth += (params.cutoff - cutoffSmooth) * smoothSlow;
     gainSmooth += (params.gain - gainSmooth) * smoothFast;
