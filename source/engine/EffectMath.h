@@ -44,6 +44,15 @@ template <typename F> KV_LANE_INLINE F flushTiny (F x) noexcept
 // ride along unused (or carry a second pair, where an effect has four lines).
 using StereoLanes = lanes::Lanes<4>::Floats;
 
+// The smallest power of two that holds `samples`, for rings read through a mask.
+inline int ringSize (int samples) noexcept
+{
+    int size = 1;
+    while (size < samples)
+        size *= 2;
+    return size;
+}
+
 // A sweep phase in turns, stepped by `rate` Hz each sample. The step is divided out only
 // when the rate or the sample rate moves, and the phase wraps by whole turns only when it
 // leaves 0..1, as subtracting its whole part each sample would.
