@@ -15,8 +15,8 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #define KV_LANE_INLINE inline __attribute__ ((always_inline))
-#if KV_BASELINE_ONLY
-// Measurement build (KELVANE_MEASURE_BASELINE): only the code a processor without AVX2
+#if KV_MEASURE_BUILD
+// Measurement build (KELVANE_MEASURE_BUILD): only the code a processor without AVX2
 // runs, so a profiler on any machine counts that path.
 #define KV_LANE_CLONES __attribute__ ((noinline))
 #else
@@ -193,29 +193,48 @@ template <typename Run> KV_LANE_INLINE void forEachActiveGroup (uint32_t active,
     }
 }
 
-// The group kernels are built twice: for AVX2, chosen when the processor has it (checked
-// once, as a clone's resolver does), and for the SSE2 baseline. The baseline build runs a
-// group of eight as two fours: four float lanes fill an SSE2 register, and the compiler
-// forms the selects of eight float lanes one lane at a time there.
+// The group kernels are built three times: for AVX2, for SSE4.1 and for the SSE2
+// baseline, the processor's best chosen once, as a clone's resolver does. The builds
+// without AVX2 run a group of eight as two fours: four float lanes fill an SSE register,
+// and the compiler forms the selects of eight float lanes one lane at a time there.
+// SSE4.1 adds the blends, integer minimum and maximum and lane tests the kernels' selects
+// and comparisons use.
+enum class Build
+{
+    sse2,
+    sse41,
+    avx2
+};
+
 // A function, so that the builds' pointers below, whose order of initialisation is
 // unspecified, need not wait for hasAvx2.
-inline bool processorHasAvx2() noexcept
+inline Build processorBuild() noexcept
 {
-#if KV_BASELINE_ONLY
-    return false;
+#if KV_MEASURE_BUILD == 1
+    return Build::sse2;
+#elif KV_MEASURE_BUILD == 2
+    return Build::sse41;
 #else
     __builtin_cpu_init(); // may run before the constructor that fills in the processor model
-    return __builtin_cpu_supports ("avx2") != 0;
+    if (__builtin_cpu_supports ("avx2"))
+        return Build::avx2;
+    return __builtin_cpu_supports ("sse4.1") ? Build::sse41 : Build::sse2;
 #endif
 }
 
-inline const bool hasAvx2 = processorHasAvx2();
+inline const bool hasAvx2 = processorBuild() == Build::avx2;
+
+template <typename F> F buildFor (F avx2, F sse41, F sse2) noexcept
+{
+    const Build build = processorBuild();
+    return build == Build::avx2 ? avx2 : build == Build::sse41 ? sse41 : sse2;
+}
 
 // Kernel::run<N, avx2>(base, bits, args...) runs the N voices from `base`, of which those
 // whose bits are set in `bits` sound; `avx2` tells a kernel with a path of its own for
 // AVX2 (gathers) which build it is in. Kernels written as Kernel::run<N> have the same
-// path in both builds.
-template <typename Kernel> struct SamePathInBothBuilds
+// path in every build.
+template <typename Kernel> struct SamePathInEveryBuild
 {
     template <int N, bool avx2, typename... Args> static KV_LANE_INLINE void run (int base, unsigned bits, Args&... args) noexcept
     {
@@ -252,6 +271,12 @@ __attribute__ ((target ("avx2"))) void runWideAvx2 (int base, unsigned bits, Pas
     runGroup<Kernel, true, N> (base, bits, args...);
 }
 
+template <typename Kernel, int N, typename... Args>
+__attribute__ ((target ("sse4.1"))) void runWideSse41 (int base, unsigned bits, PassedAs<Args>... args) noexcept
+{
+    runGroup<Kernel, false, N> (base, bits, args...);
+}
+
 template <typename Kernel, int N, typename... Args> void runWidePortable (int base, unsigned bits, PassedAs<Args>... args) noexcept
 {
     runGroup<Kernel, false, N> (base, bits, args...);
@@ -260,8 +285,9 @@ template <typename Kernel, int N, typename... Args> void runWidePortable (int ba
 // The build the processor runs, chosen once: a call through it costs what a call to a
 // clone does.
 template <typename Kernel, int N, typename... Args>
-inline void (*const runWide) (int, unsigned, PassedAs<Args>...) noexcept = processorHasAvx2() ? runWideAvx2<Kernel, N, Args...>
-                                                                                              : runWidePortable<Kernel, N, Args...>;
+inline void (*const runWide) (int, unsigned, PassedAs<Args>...) noexcept = buildFor (runWideAvx2<Kernel, N, Args...>,
+                                                                                     runWideSse41<Kernel, N, Args...>,
+                                                                                     runWidePortable<Kernel, N, Args...>);
 
 // Runs Kernel::run<N> over the voices whose bits are set in `active` (at least one), in
 // the groups forEachActiveGroup forms; a voice sounding alone skips the group loop.
@@ -272,7 +298,7 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups 
         Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
         return;
     }
-    using Same = SamePathInBothBuilds<Kernel>;
+    using Same = SamePathInEveryBuild<Kernel>;
     forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             Kernel::template run<1> (base, bits, args...);
@@ -305,22 +331,28 @@ __attribute__ ((target ("avx2"))) void runGroupsInOneCallAvx2 (uint32_t active, 
     runGroupLoop<Kernel, true> (active, args...);
 }
 
+template <typename Kernel, typename... Args>
+__attribute__ ((target ("sse4.1"))) void runGroupsInOneCallSse41 (uint32_t active, PassedAs<Args>... args) noexcept
+{
+    runGroupLoop<Kernel, false> (active, args...);
+}
+
 template <typename Kernel, typename... Args> void runGroupsInOneCallPortable (uint32_t active, PassedAs<Args>... args) noexcept
 {
     runGroupLoop<Kernel, false> (active, args...);
 }
 
 template <typename Kernel, typename... Args>
-inline void (*const runGroupsInOneCall) (uint32_t, PassedAs<Args>...) noexcept = processorHasAvx2()
-                                                                                     ? runGroupsInOneCallAvx2<Kernel, Args...>
-                                                                                     : runGroupsInOneCallPortable<Kernel, Args...>;
+inline void (*const runGroupsInOneCall) (uint32_t, PassedAs<Args>...) noexcept = buildFor (runGroupsInOneCallAvx2<Kernel, Args...>,
+                                                                                           runGroupsInOneCallSse41<Kernel, Args...>,
+                                                                                           runGroupsInOneCallPortable<Kernel, Args...>);
 
 template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsInOneCall (uint32_t active, Args&&... args) noexcept
 {
     if ((active & (active - 1)) == 0)
         Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
     else
-        runGroupsInOneCall<SamePathInBothBuilds<Kernel>, Args...> (active, args...);
+        runGroupsInOneCall<SamePathInEveryBuild<Kernel>, Args...> (active, args...);
 }
 
 // For kernels with a path of their own for AVX2, Kernel::run<N, avx2>; one voice alone
