@@ -156,8 +156,8 @@ inline constexpr int voiceControlInterval = 16;
 
 // A voice's sample in stages, so the engine can run all sounding voices side by side: the
 // envelopes, glide and control counters (beginVoiceLanes, then updateVoiceControl for the
-// voices due), the oscillators (renderOscillatorLanes), the filter (filterVoiceLanes), and
-// last comb, drive and pan (finishVoiceLanes). beginVoiceSample is the first stage for
+// voices due), the oscillators (renderOscillatorLanes), and last filter, comb, drive and pan
+// (filterAndFinishVoiceLanes). beginVoiceSample is the first stage for
 // voice i alone, control update included; it returns the gain.
 inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
 // The first stage of the voices whose bits are set in `active` (at least one) side by
@@ -165,11 +165,12 @@ inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noex
 // of a group). Returns the bits of the voices due a control-rate update in this sample.
 uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
-// side: arrays are indexed by voice, as the oscillators and the filter leave them, and
-// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
-// voice order.
-void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
-                       float* left, float* right) noexcept;
+// side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
+// pan. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
+// a group, so set all sixteen), and left[i] / right[i] receive voice i's share of the
+// stereo sum, which the caller adds in voice order.
+void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
+                                const float* gain, float* left, float* right) noexcept;
 
 // All stages for voice i alone: adds it into sumL / sumR and draws once from `randomState`.
 // When the amplitude envelope ends in this sample the voice still completes it at gain 0;
@@ -277,8 +278,7 @@ __attribute__ ((always_inline)) inline void renderOneVoice (VoiceBank& bank, int
     gain[i] = beginVoiceSample (bank, i, f);
     noise[i] = noiseFromState (xorshift (randomState));
     renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
-    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
-    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
+    filterAndFinishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
     sumL += left[i];
     sumR += right[i];
 }
