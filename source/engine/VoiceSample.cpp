@@ -139,16 +139,22 @@ template <std::size_t... K> constexpr auto finishKernelTable (std::index_sequenc
     return std::array { &finishShaped<(int) K / (2 * numDriveShapes), (K / numDriveShapes) % 2 == 1, (int) K % numDriveShapes>... };
 }
 
+static_assert (kernelIndex (filter::firstLegacyShape, false, 0) == VoiceFrame {}.stagesKernel, "a frame's default settings");
+
 constexpr auto finishKernels = finishKernelTable (std::make_index_sequence<filter::numShapes * 2 * numDriveShapes>());
 } // namespace
+
+void selectVoiceStages (VoiceFrame& f) noexcept
+{
+    // Any mode other than hard and fold shapes softly.
+    const int shape = f.driveMode == (int) DriveShape::hard || f.driveMode == (int) DriveShape::fold ? f.driveMode : 0;
+    f.stagesKernel = kernelIndex (filter::shapeIndex (f.filterSettings), f.comb > 0.0f, shape);
+}
 
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
                                 const float* gain, float* left, float* right) noexcept
 {
-    // Any mode other than hard and fold shapes softly.
-    const int shape = f.driveMode == (int) DriveShape::hard || f.driveMode == (int) DriveShape::fold ? f.driveMode : 0;
-    finishKernels[(size_t) kernelIndex (filter::shapeIndex (f.filterSettings), f.comb > 0.0f, shape)](bank, active, f, main, side, gain,
-                                                                                                      left, right);
+    finishKernels[(size_t) f.stagesKernel](bank, active, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept

@@ -68,8 +68,14 @@ struct VoiceFrame
     float comb = 0.0f;      // comb echo amount; 0 skips the comb
     float driveGain = 1.0f; // gain into the drive shaper
     int driveMode = 0;
+    int stagesKernel = 36; // the filter / comb / drive kernel of these settings (selectVoiceStages)
     float panSum = 0.0f;
 };
+
+// Picks the kernel of the last stages (filterAndFinishVoiceLanes) for the frame's filter
+// settings, comb amount and drive mode, so the per-sample call does not: call it whenever
+// one of them is set (formVoiceFrameSettings does).
+void selectVoiceStages (VoiceFrame& f) noexcept;
 
 // The fields that follow from the parameters and the sample rate alone. The engine forms
 // them when the parameters are formed (on `paramsChanged` and at each control tick), not
@@ -101,6 +107,7 @@ inline void formVoiceFrameSettings (VoiceFrame& f, const Params& p, double sampl
     f.filterSettings.filterMode = p.filterMode;
     f.comb = p.comb;
     f.driveMode = p.driveMode;
+    selectVoiceStages (f);
 }
 
 // The engine's coefficients, which move at control rate: the engine forms them when it
@@ -166,7 +173,7 @@ inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noex
 uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
-// pan. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
+// pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
 // a group, so set all sixteen), and left[i] / right[i] receive voice i's share of the
 // stereo sum, which the caller adds in voice order.
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,

@@ -61,6 +61,7 @@ void expectSameAsOneByOne (const Setting& setting, uint32_t active)
     f.driveMode = setting.driveMode;
     f.panSum = -0.3f;
     f.damping = 0.4f;
+    kv::selectVoiceStages (f);
     const std::string what = describe (setting, active);
 
     for (int n = 0; n < 300; ++n)
@@ -143,6 +144,7 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
         f.panSum = 0.4f;
         f.filterSettings.filterSelect = 2; // LP 24, side path filtered too
         f.damping = 0.4f;
+        kv::selectVoiceStages (f);
         for (int n = 0; n < 300; ++n)
         {
             float main[16], side[16], gain[16], left[16], right[16];
