@@ -1,8 +1,8 @@
 #pragma once
 // The voice filter's group kernel: what each filter setting runs, on the N voices of a
 // group side by side, written once for one voice (float) and for vectors (engine/Lanes.h).
-// Inlined into the kernels that run the filter (engine/VoiceFilter.cpp) and into those
-// that run it together with the stages after it (engine/VoiceSample.cpp).
+// Inlined into the kernels that run it together with the stages after it
+// (engine/VoiceSample.cpp).
 
 #include "engine/Lanes.h"
 #include "engine/StateVariableFilter.h"
@@ -117,9 +117,9 @@ template <int Shape> struct FilterGroup
         return y;
     }
 
-    // The N voices from `base`, their sources `y` and side signals `s` filtered in
-    // registers; only those whose bit is set in `active` keep their new state.
-    template <int N, typename Floats>
+    // The voices from `base` (as many as Floats holds), their sources `y` and side signals
+    // `s` filtered in registers; only those whose bit is set in `active` keep their new state.
+    template <typename Floats>
     static KV_LANE_INLINE void apply (int base, unsigned active, VoiceLanes& L, Floats& y, Floats& s, float saturationGain,
                                       float k) noexcept
     {
@@ -147,19 +147,6 @@ template <int Shape> struct FilterGroup
                 sideState.store (L.filterSide, base, sideBefore, on);
             }
         }
-    }
-
-    // The same on arrays indexed by voice, in place.
-    template <int N>
-    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, float* main, float* side, float saturationGain,
-                                    float k) noexcept
-    {
-        using Floats = typename lanes::Lanes<N>::Floats;
-        Floats y = lanes::load<Floats> (main + base);
-        Floats s = lanes::load<Floats> (side + base);
-        apply<N> (base, active, L, y, s, saturationGain, k);
-        lanes::store (main + base, y);
-        lanes::store (side + base, s);
     }
 };
 

@@ -76,7 +76,7 @@ template <int Filter, bool Comb, int Shape> struct FinishGroup
 
         Floats y = load<Floats> (main + base);
         Floats s = load<Floats> (side + base);
-        filter::FilterGroup<Filter>::template apply<N> (base, active, bank.lanes(), y, s, f.filterSettings.saturationGain, f.damping);
+        filter::FilterGroup<Filter>::apply (base, active, bank.lanes(), y, s, f.filterSettings.saturationGain, f.damping);
         if constexpr (Comb)
         {
             // Each voice's echo from its own ring (the rings lie one after another), the

@@ -9,6 +9,7 @@
 #include "engine/ModFrame.h"
 #include "engine/OscillatorLanes.h"
 #include "engine/SpectralTable.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceEnvelopes.h"
 #include "engine/VoiceFilter.h"

@@ -3,6 +3,7 @@
 // drive shape; idle voices inside a group, whatever their lanes hold, keep their state.
 
 #include "engine/Drive.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceFilter.h"
 #include "engine/VoicePan.h"
@@ -117,8 +118,8 @@ TEST (VoiceFinishLanes, AGroupSoundsAsItsVoicesOneByOneAndIdleVoicesKeepTheirSta
             expectSameAsOneByOne (s, active);
 }
 // Each comb setting and drive shape runs a kernel of its own: a voice inside a group comes
-// out as the filter alone and the one-voice stages (comb ring, shape, pan) make it,
-// unknown shapes soft.
+// out as two lowpass filter stages and the one-voice stages (comb ring, shape, pan) make
+// it, unknown shapes soft.
 TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
 {
     const struct
@@ -130,9 +131,9 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
     for (const auto& c : cases)
     {
         auto bank = std::make_unique<kv::VoiceBank>();
-        auto filterOnly = std::make_unique<kv::VoiceBank>();
         setUpVoices (*bank);
-        setUpVoices (*filterOnly);
+        const kv::SvfCoefficients coefficients { bank->lanes().filterG[voice], bank->lanes().filterH[voice], 0.4f };
+        float mainStages[2][2] {}, sideStages[2][2] {};
         std::vector<float> ring (kv::Voice::combLength, 0.0f);
         uint64_t write = (uint64_t) bank->lanes().combWrite[voice];
         const int delay = bank->lanes().combDelay[voice];
@@ -143,7 +144,7 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
         f.driveMode = c.driveMode;
         f.panSum = 0.4f;
         f.filterSettings.filterSelect = 2; // LP 24, side path filtered too
-        f.damping = 0.4f;
+        f.damping = coefficients.k;
         kv::selectVoiceStages (f);
         for (int n = 0; n < 300; ++n)
         {
@@ -156,13 +157,13 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
             }
             kv::filterAndFinishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
 
-            kv::filterVoiceLanes (filterOnly->lanes(), 1u << voice, main, side, f.filterSettings, f.damping);
-            float y = main[voice];
+            float y = kv::svfTick (mainStages[1], kv::svfTick (mainStages[0], main[voice], coefficients).low, coefficients).low;
+            const float s = kv::svfTick (sideStages[1], kv::svfTick (sideStages[0], side[voice], coefficients).low, coefficients).low;
             if (c.comb > 0.0f)
                 y = kv::runComb (ring.data(), write, y, c.comb, delay);
             y = kv::shapeDrive (y * f.driveGain, c.driveMode);
             float expectedLeft = 0.0f, expectedRight = 0.0f;
-            kv::panIntoSum (y, side[voice], gain[voice], f.panSum, expectedLeft, expectedRight);
+            kv::panIntoSum (y, s, gain[voice], f.panSum, expectedLeft, expectedRight);
             ASSERT_EQ (left[voice], expectedLeft) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
             ASSERT_EQ (right[voice], expectedRight) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
         }
