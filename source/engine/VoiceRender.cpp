@@ -41,7 +41,7 @@ namespace
 __attribute__ ((always_inline)) inline uint32_t beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
 {
     uint32_t due = 0;
-    lanes::runVoiceGroups<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
+    lanes::runVoiceGroupsInOneCall<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
     if ((due & (due - 1)) == 0)
     {
         if (due != 0)
