@@ -3,7 +3,7 @@
 // (one voice is a plain double or float), so the per-voice arithmetic is written once and
 // runs on one voice or on a group. Groups of eight fill two AVX2 registers per vector of
 // doubles, or four SSE2 registers on older processors; the group kernels are built for
-// both and the choice is made when the library loads (target_clones).
+// both and the choice is made once, when the library loads.
 //
 // The lane functions are always inlined into their callers, so a vector never crosses a
 // call between code built for different instruction sets: the ABI note does not apply.
@@ -15,7 +15,13 @@
 #pragma GCC diagnostic ignored "-Wpsabi"
 
 #define KV_LANE_INLINE inline __attribute__ ((always_inline))
+#if KV_MEASURE_BUILD
+// Measurement build (KELVANE_MEASURE_BUILD): only the code a processor without AVX2
+// runs, so a profiler on any machine counts that path.
+#define KV_LANE_CLONES __attribute__ ((noinline))
+#else
 #define KV_LANE_CLONES __attribute__ ((target_clones ("avx2", "default")))
+#endif
 
 namespace kv::lanes
 {
@@ -187,20 +193,104 @@ template <typename Run> KV_LANE_INLINE void forEachActiveGroup (uint32_t active,
     }
 }
 
-// Group kernels: Kernel::run<N>(base, bits, args...) runs the N voices from `base`, of
-// which those whose bits are set in `bits` sound. The eight- and four-wide calls go
-// through runWide, built for AVX2 and for SSE2, into which the kernel inlines. Pointers
-// and numbers are passed on by value, so the caller's stay in registers.
+// The group kernels are built three times: for AVX2, for SSE4.1 and for the SSE2
+// baseline, the processor's best chosen once, as a clone's resolver does. The builds
+// without AVX2 run a group of eight as two fours: four float lanes fill an SSE register,
+// and the compiler forms the selects of eight float lanes one lane at a time there.
+// SSE4.1 adds the blends, integer minimum and maximum and lane tests the kernels' selects
+// and comparisons use.
+enum class Build
+{
+    sse2,
+    sse41,
+    avx2
+};
+
+// A function, so that the builds' pointers below, whose order of initialisation is
+// unspecified, need not wait for hasAvx2.
+inline Build processorBuild() noexcept
+{
+#if KV_MEASURE_BUILD == 1
+    return Build::sse2;
+#elif KV_MEASURE_BUILD == 2
+    return Build::sse41;
+#else
+    __builtin_cpu_init(); // may run before the constructor that fills in the processor model
+    if (__builtin_cpu_supports ("avx2"))
+        return Build::avx2;
+    return __builtin_cpu_supports ("sse4.1") ? Build::sse41 : Build::sse2;
+#endif
+}
+
+inline const bool hasAvx2 = processorBuild() == Build::avx2;
+
+template <typename F> F buildFor (F avx2, F sse41, F sse2) noexcept
+{
+    const Build build = processorBuild();
+    return build == Build::avx2 ? avx2 : build == Build::sse41 ? sse41 : sse2;
+}
+
+// Kernel::run<N, avx2>(base, bits, args...) runs the N voices from `base`, of which those
+// whose bits are set in `bits` sound; `avx2` tells a kernel with a path of its own for
+// AVX2 (gathers) which build it is in. Kernels written as Kernel::run<N> have the same
+// path in every build.
+template <typename Kernel> struct SamePathInEveryBuild
+{
+    template <int N, bool avx2, typename... Args> static KV_LANE_INLINE void run (int base, unsigned bits, Args&... args) noexcept
+    {
+        Kernel::template run<N> (base, bits, args...);
+    }
+};
+
+// N = 8 or 16 as fours. Groups are formed so that each of their fours holds a sounding
+// voice (forEachActiveGroup; all four fours for the sixteen-voice call).
+template <typename Kernel, int N, typename... Args> KV_LANE_INLINE void runAsFours (int base, unsigned bits, Args&... args) noexcept
+{
+#pragma GCC unroll 4
+    for (int four = 0; four < N; four += 4)
+        Kernel::template run<4, false> (base + four, (bits >> four) & 15u, args...);
+}
+
+template <typename Kernel, bool avx2, int N, typename... Args>
+KV_LANE_INLINE void runGroup (int base, unsigned bits, Args&... args) noexcept
+{
+    if constexpr (avx2 || N <= 4)
+        Kernel::template run<N, avx2> (base, bits, args...);
+    else
+        runAsFours<Kernel, N> (base, bits, args...);
+}
+
+// The eight- and four-wide calls, into which the kernel inlines. Pointers and numbers are
+// passed on by value, so the caller's stay in registers.
 template <typename T>
 using PassedAs = std::conditional_t<std::is_scalar_v<std::remove_reference_t<T>>, std::remove_cv_t<std::remove_reference_t<T>>, T&&>;
 
-template <typename Kernel, int N, typename... Args> KV_LANE_CLONES void runWide (int base, unsigned bits, PassedAs<Args>... args) noexcept
+template <typename Kernel, int N, typename... Args>
+__attribute__ ((target ("avx2"))) void runWideAvx2 (int base, unsigned bits, PassedAs<Args>... args) noexcept
 {
-    Kernel::template run<N> (base, bits, args...);
+    runGroup<Kernel, true, N> (base, bits, args...);
 }
 
-// Runs Kernel over the voices whose bits are set in `active` (at least one), in the
-// groups forEachActiveGroup forms; a voice sounding alone skips the group loop.
+template <typename Kernel, int N, typename... Args>
+__attribute__ ((target ("sse4.1"))) void runWideSse41 (int base, unsigned bits, PassedAs<Args>... args) noexcept
+{
+    runGroup<Kernel, false, N> (base, bits, args...);
+}
+
+template <typename Kernel, int N, typename... Args> void runWidePortable (int base, unsigned bits, PassedAs<Args>... args) noexcept
+{
+    runGroup<Kernel, false, N> (base, bits, args...);
+}
+
+// The build the processor runs, chosen once: a call through it costs what a call to a
+// clone does.
+template <typename Kernel, int N, typename... Args>
+inline void (*const runWide) (int, unsigned, PassedAs<Args>...) noexcept = buildFor (runWideAvx2<Kernel, N, Args...>,
+                                                                                     runWideSse41<Kernel, N, Args...>,
+                                                                                     runWidePortable<Kernel, N, Args...>);
+
+// Runs Kernel::run<N> over the voices whose bits are set in `active` (at least one), in
+// the groups forEachActiveGroup forms; a voice sounding alone skips the group loop.
 template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups (uint32_t active, Args&&... args) noexcept
 {
     if ((active & (active - 1)) == 0)
@@ -208,63 +298,66 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroups 
         Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
         return;
     }
+    using Same = SamePathInEveryBuild<Kernel>;
     forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             Kernel::template run<1> (base, bits, args...);
         else if (width == 4)
-            runWide<Kernel, 4, Args...> (base, bits, args...);
+            runWide<Same, 4, Args...> (base, bits, args...);
         else
-            runWide<Kernel, 8, Args...> (base, bits, args...);
+            runWide<Same, 8, Args...> (base, bits, args...);
     });
 }
 
-// As runVoiceGroups, with the whole group loop inside one call built for AVX2 and for
-// SSE2: one call a sample instead of one a group, for kernels short enough that the call
-// is a noticeable part of their cost.
-template <typename Kernel, typename... Args> KV_LANE_CLONES void runGroupsInOneCall (uint32_t active, PassedAs<Args>... args) noexcept
+// As runVoiceGroups, with the whole group loop inside one call per build: one call a
+// sample instead of one a group, for kernels short enough that the call is a noticeable
+// part of their cost.
+template <typename Kernel, bool avx2, typename... Args> KV_LANE_INLINE void runGroupLoop (uint32_t active, Args&... args) noexcept
 {
-    // Inlined, so the kernels are built for the clone's instruction set.
     forEachActiveGroup (
         active, [&](int base, unsigned bits, int width) __attribute__ ((always_inline)) {
             if (width == 1)
-                Kernel::template run<1> (base, bits, args...);
+                Kernel::template run<1, avx2> (base, bits, args...);
             else if (width == 4)
-                Kernel::template run<4> (base, bits, args...);
+                runGroup<Kernel, avx2, 4> (base, bits, args...);
             else
-                Kernel::template run<8> (base, bits, args...);
+                runGroup<Kernel, avx2, 8> (base, bits, args...);
         });
 }
+
+template <typename Kernel, typename... Args>
+__attribute__ ((target ("avx2"))) void runGroupsInOneCallAvx2 (uint32_t active, PassedAs<Args>... args) noexcept
+{
+    runGroupLoop<Kernel, true> (active, args...);
+}
+
+template <typename Kernel, typename... Args>
+__attribute__ ((target ("sse4.1"))) void runGroupsInOneCallSse41 (uint32_t active, PassedAs<Args>... args) noexcept
+{
+    runGroupLoop<Kernel, false> (active, args...);
+}
+
+template <typename Kernel, typename... Args> void runGroupsInOneCallPortable (uint32_t active, PassedAs<Args>... args) noexcept
+{
+    runGroupLoop<Kernel, false> (active, args...);
+}
+
+template <typename Kernel, typename... Args>
+inline void (*const runGroupsInOneCall) (uint32_t, PassedAs<Args>...) noexcept = buildFor (runGroupsInOneCallAvx2<Kernel, Args...>,
+                                                                                           runGroupsInOneCallSse41<Kernel, Args...>,
+                                                                                           runGroupsInOneCallPortable<Kernel, Args...>);
 
 template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsInOneCall (uint32_t active, Args&&... args) noexcept
 {
     if ((active & (active - 1)) == 0)
         Kernel::template run<1> (__builtin_ctz (active), 1u, args...);
     else
-        runGroupsInOneCall<Kernel, Args...> (active, args...);
+        runGroupsInOneCall<SamePathInEveryBuild<Kernel>, Args...> (active, args...);
 }
 
-// Group kernels with a path of their own for AVX2, for what the portable vectors cannot
-// say (gathers): Kernel::run<N, avx2>(base, bits, args...). The eight- and four-wide
-// groups run the AVX2 build when the processor has it (checked once, as the clones'
-// resolver does), the portable one otherwise; one voice alone runs the portable path.
-// When both groups of eight are whole groups the kernel gets them in one call, N = 16,
-// so what it sets up for a sample is set up once.
-inline const bool hasAvx2 = [] {
-    __builtin_cpu_init(); // may run before the constructor that fills in the processor model
-    return __builtin_cpu_supports ("avx2") != 0;
-}();
-
-template <typename Kernel, int N, typename... Args>
-__attribute__ ((target ("avx2"))) void runWideAvx2 (int base, unsigned bits, PassedAs<Args>... args) noexcept
-{
-    Kernel::template run<N, true> (base, bits, args...);
-}
-
-template <typename Kernel, int N, typename... Args> void runWidePortable (int base, unsigned bits, PassedAs<Args>... args) noexcept
-{
-    Kernel::template run<N, false> (base, bits, args...);
-}
-
+// For kernels with a path of their own for AVX2, Kernel::run<N, avx2>; one voice alone
+// runs the portable path. When both groups of eight are whole groups the kernel gets them
+// in one call, N = 16, so what it sets up for a sample is set up once.
 template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsWithAvx2 (uint32_t active, Args&&... args) noexcept
 {
     if ((active & (active - 1)) == 0)
@@ -272,19 +365,18 @@ template <typename Kernel, typename... Args> KV_LANE_INLINE void runVoiceGroupsW
         Kernel::template run<1, false> (__builtin_ctz (active), 1u, args...);
         return;
     }
-    const bool avx2 = hasAvx2;
     if ((active & 0x000fu) != 0 && (active & 0x00f0u) != 0 && (active & 0x0f00u) != 0 && (active & 0xf000u) != 0)
     {
-        (avx2 ? runWideAvx2<Kernel, 16, Args...> : runWidePortable<Kernel, 16, Args...>) (0, active, args...);
+        runWide<Kernel, 16, Args...> (0, active, args...);
         return;
     }
     forEachActiveGroup (active, [&] (int base, unsigned bits, int width) {
         if (width == 1)
             Kernel::template run<1, false> (base, bits, args...);
         else if (width == 4)
-            (avx2 ? runWideAvx2<Kernel, 4, Args...> : runWidePortable<Kernel, 4, Args...>) (base, bits, args...);
+            runWide<Kernel, 4, Args...> (base, bits, args...);
         else
-            (avx2 ? runWideAvx2<Kernel, 8, Args...> : runWidePortable<Kernel, 8, Args...>) (base, bits, args...);
+            runWide<Kernel, 8, Args...> (base, bits, args...);
     });
 }
 

@@ -50,7 +50,7 @@ namespace
 __attribute__ ((always_inline)) inline uint32_t beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
 {
     uint32_t due = 0;
-    lanes::runVoiceGroups<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
+    lanes::runVoiceGroupsInOneCall<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
     if ((due & (due - 1)) == 0)
     {
         if (due != 0)
@@ -101,9 +101,8 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
 
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
-    filterVoiceLanes (voices.lanes(), sounding, main, side, frame.filterSettings, frame.damping);
     float left[numVoices], right[numVoices];
-    finishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
+    filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
     // The sums in registers: through the references every add would be a load and a store.
     float l = sumL, r = sumR;
     uint32_t ended = 0;

@@ -7,11 +7,14 @@
 #include "engine/SpectralTable.h"
 #include "engine/Tanh.h"
 #include "engine/VoiceControl.h"
+#include "engine/VoiceFilterLanes.h"
 #include "engine/VoicePan.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <immintrin.h> // declares the gather builtins for code built for AVX2
+#include <utility>
 
 // Vectors only pass between always-inlined functions here (see engine/Lanes.h).
 #pragma GCC diagnostic ignored "-Wpsabi"
@@ -41,11 +44,12 @@ template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
         return tanhLanes (y);
 }
 
-// Comb, drive and pan of the N voices from `base` (sixteen run as two groups of eight);
-// left[i] and right[i] receive voice i's share of the sums. With `Comb` (an amount above 0)
-// only the voices whose bit is set in `active` touch their comb rings; `avx2`: built for
-// AVX2, the ring reads gathered.
-template <bool Comb, int Shape> struct FinishGroup
+// Filter, comb, drive and pan of the N voices from `base` (sixteen run as two groups of
+// eight), in one pass: the filtered values stay in registers. left[i] and right[i] receive
+// voice i's share of the sums. Only the voices whose bit is set in `active` keep their
+// filter states and, with `Comb` (an amount above 0), touch their comb rings; `avx2`:
+// built for AVX2, the ring reads gathered.
+template <int Filter, bool Comb, int Shape> struct FinishGroup
 {
     template <int N, bool avx2 = false>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
@@ -71,6 +75,8 @@ template <bool Comb, int Shape> struct FinishGroup
         constexpr int ringMask = Voice::combLength - 1;
 
         Floats y = load<Floats> (main + base);
+        Floats s = load<Floats> (side + base);
+        filter::FilterGroup<Filter>::apply (base, active, bank.lanes(), y, s, f.filterSettings.saturationGain, f.damping);
         if constexpr (Comb)
         {
             // Each voice's echo from its own ring (the rings lie one after another), the
@@ -104,36 +110,51 @@ template <bool Comb, int Shape> struct FinishGroup
 
         // Pan; the side signal widens the unison copies.
         Floats l, r;
-        panLanes (y, load<Floats> (side + base), load<Floats> (gain + base), f.panSum, l, r);
+        panLanes (y, s, load<Floats> (gain + base), f.panSum, l, r);
         lanes::store (left + base, l);
         lanes::store (right + base, r);
     }
 };
 
-template <bool Comb, int Shape>
+template <int Filter, bool Comb, int Shape>
 void finishShaped (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
                    float* left, float* right) noexcept
 {
     // The comb's ring reads gather in the AVX2 build, which a clone cannot hold.
     if constexpr (Comb)
-        lanes::runVoiceGroupsWithAvx2<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+        lanes::runVoiceGroupsWithAvx2<FinishGroup<Filter, Comb, Shape>> (active, bank, f, main, side, gain, left, right);
     else
-        lanes::runVoiceGroupsInOneCall<FinishGroup<Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+        lanes::runVoiceGroupsInOneCall<FinishGroup<Filter, Comb, Shape>> (active, bank, f, main, side, gain, left, right);
 }
 
-// By comb on / off, then drive shape (soft, hard, fold).
-constexpr decltype (&finishShaped<false, 0>) finishKernels[2][3] {
-    { &finishShaped<false, 0>, &finishShaped<false, 1>, &finishShaped<false, 2> },
-    { &finishShaped<true, 0>, &finishShaped<true, 1>, &finishShaped<true, 2> },
-};
+// By filter shape, then comb on / off, then drive shape (soft, hard, fold).
+constexpr int numDriveShapes = 3;
+constexpr int kernelIndex (int filterShape, bool comb, int driveShape) noexcept
+{
+    return (filterShape * 2 + (comb ? 1 : 0)) * numDriveShapes + driveShape;
+}
+
+template <std::size_t... K> constexpr auto finishKernelTable (std::index_sequence<K...>) noexcept
+{
+    return std::array { &finishShaped<(int) K / (2 * numDriveShapes), (K / numDriveShapes) % 2 == 1, (int) K % numDriveShapes>... };
+}
+
+static_assert (kernelIndex (filter::firstLegacyShape, false, 0) == VoiceFrame {}.stagesKernel, "a frame's default settings");
+
+constexpr auto finishKernels = finishKernelTable (std::make_index_sequence<filter::numShapes * 2 * numDriveShapes>());
 } // namespace
 
-void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
-                       float* left, float* right) noexcept
+void selectVoiceStages (VoiceFrame& f) noexcept
 {
     // Any mode other than hard and fold shapes softly.
     const int shape = f.driveMode == (int) DriveShape::hard || f.driveMode == (int) DriveShape::fold ? f.driveMode : 0;
-    finishKernels[f.comb > 0.0f ? 1 : 0][shape](bank, active, f, main, side, gain, left, right);
+    f.stagesKernel = kernelIndex (filter::shapeIndex (f.filterSettings), f.comb > 0.0f, shape);
+}
+
+void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
+                                const float* gain, float* left, float* right) noexcept
+{
+    finishKernels[(size_t) f.stagesKernel](bank, active, f, main, side, gain, left, right);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept

@@ -9,6 +9,7 @@
 #include "engine/ModFrame.h"
 #include "engine/OscillatorLanes.h"
 #include "engine/SpectralTable.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceEnvelopes.h"
 #include "engine/VoiceFilter.h"
@@ -68,8 +69,14 @@ struct VoiceFrame
     float comb = 0.0f;      // comb echo amount; 0 skips the comb
     float driveGain = 1.0f; // gain into the drive shaper
     int driveMode = 0;
+    int stagesKernel = 36; // the filter / comb / drive kernel of these settings (selectVoiceStages)
     float panSum = 0.0f;
 };
+
+// Picks the kernel of the last stages (filterAndFinishVoiceLanes) for the frame's filter
+// settings, comb amount and drive mode, so the per-sample call does not: call it whenever
+// one of them is set (formVoiceFrameSettings does).
+void selectVoiceStages (VoiceFrame& f) noexcept;
 
 // The fields that follow from the parameters and the sample rate alone. The engine forms
 // them when the parameters are formed (on `paramsChanged` and at each control tick), not
@@ -101,6 +108,7 @@ inline void formVoiceFrameSettings (VoiceFrame& f, const Params& p, double sampl
     f.filterSettings.filterMode = p.filterMode;
     f.comb = p.comb;
     f.driveMode = p.driveMode;
+    selectVoiceStages (f);
 }
 
 // The engine's coefficients, which move at control rate: the engine forms them when it
@@ -156,8 +164,8 @@ inline constexpr int voiceControlInterval = 16;
 
 // A voice's sample in stages, so the engine can run all sounding voices side by side: the
 // envelopes, glide and control counters (beginVoiceLanes, then updateVoiceControl for the
-// voices due), the oscillators (renderOscillatorLanes), the filter (filterVoiceLanes), and
-// last comb, drive and pan (finishVoiceLanes). beginVoiceSample is the first stage for
+// voices due), the oscillators (renderOscillatorLanes), and last filter, comb, drive and pan
+// (filterAndFinishVoiceLanes). beginVoiceSample is the first stage for
 // voice i alone, control update included; it returns the gain.
 inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
 // The first stage of the voices whose bits are set in `active` (at least one) side by
@@ -165,11 +173,12 @@ inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noex
 // of a group). Returns the bits of the voices due a control-rate update in this sample.
 uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
-// side: arrays are indexed by voice, as the oscillators and the filter leave them, and
-// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
-// voice order.
-void finishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
-                       float* left, float* right) noexcept;
+// side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
+// pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
+// a group, so set all sixteen), and left[i] / right[i] receive voice i's share of the
+// stereo sum, which the caller adds in voice order.
+void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
+                                const float* gain, float* left, float* right) noexcept;
 
 // All stages for voice i alone: adds it into sumL / sumR and draws once from `randomState`.
 // When the amplitude envelope ends in this sample the voice still completes it at gain 0;
@@ -277,8 +286,7 @@ __attribute__ ((always_inline)) inline void renderOneVoice (VoiceBank& bank, int
     gain[i] = beginVoiceSample (bank, i, f);
     noise[i] = noiseFromState (xorshift (randomState));
     renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
-    filterVoiceLanes (bank.lanes(), 1u << i, source, side, f.filterSettings, f.damping);
-    finishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
+    filterAndFinishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
     sumL += left[i];
     sumR += right[i];
 }

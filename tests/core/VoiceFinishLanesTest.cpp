@@ -1,8 +1,9 @@
-// The filter and the last stages (comb, drive, pan) of a group of voices side by side
-// against the same voices rendered one at a time, for every filter setting and drive
-// shape; idle voices inside a group, whatever their lanes hold, keep their state.
+// The filter and the last stages (comb, drive, pan) of a group of voices side by side, in
+// one pass, against the same voices rendered one at a time, for every filter setting and
+// drive shape; idle voices inside a group, whatever their lanes hold, keep their state.
 
 #include "engine/Drive.h"
+#include "engine/StateVariableFilter.h"
 #include "engine/VoiceBank.h"
 #include "engine/VoiceFilter.h"
 #include "engine/VoicePan.h"
@@ -60,7 +61,8 @@ void expectSameAsOneByOne (const Setting& setting, uint32_t active)
     f.driveGain = 2.5f;
     f.driveMode = setting.driveMode;
     f.panSum = -0.3f;
-    const float k = 0.4f;
+    f.damping = 0.4f;
+    kv::selectVoiceStages (f);
     const std::string what = describe (setting, active);
 
     for (int n = 0; n < 300; ++n)
@@ -75,20 +77,14 @@ void expectSameAsOneByOne (const Setting& setting, uint32_t active)
             side[i] = sounds && n >= 10 * i ? 0.7f * std::cos (0.11f * (float) (n + i)) : (sounds ? 0.0f : nan);
             gain[i] = sounds ? 0.3f + 0.05f * (float) i : nan;
         }
-        float groupMain[16], groupSide[16], groupLeft[16], groupRight[16];
-        std::memcpy (groupMain, main, sizeof main);
-        std::memcpy (groupSide, side, sizeof side);
-        kv::filterVoiceLanes (group->lanes(), active, groupMain, groupSide, f.filterSettings, k);
-        kv::finishVoiceLanes (*group, active, f, groupMain, groupSide, gain, groupLeft, groupRight);
+        float groupLeft[16], groupRight[16];
+        kv::filterAndFinishVoiceLanes (*group, active, f, main, side, gain, groupLeft, groupRight);
 
         for (int i = 0; i < 16; ++i)
             if ((active >> i) & 1u)
             {
                 float left[16], right[16];
-                kv::filterVoiceLanes (single->lanes(), 1u << i, main, side, f.filterSettings, k);
-                kv::finishVoiceLanes (*single, 1u << i, f, main, side, gain, left, right);
-                ASSERT_EQ (groupMain[i], main[i]) << what << ", voice " << i << ", sample " << n;
-                ASSERT_EQ (groupSide[i], side[i]) << what << ", voice " << i << ", sample " << n;
+                kv::filterAndFinishVoiceLanes (*single, 1u << i, f, main, side, gain, left, right);
                 ASSERT_EQ (groupLeft[i], left[i]) << what << ", voice " << i << ", sample " << n;
                 ASSERT_EQ (groupRight[i], right[i]) << what << ", voice " << i << ", sample " << n;
                 ASSERT_TRUE (std::isfinite (left[i])) << what;
@@ -122,7 +118,8 @@ TEST (VoiceFinishLanes, AGroupSoundsAsItsVoicesOneByOneAndIdleVoicesKeepTheirSta
             expectSameAsOneByOne (s, active);
 }
 // Each comb setting and drive shape runs a kernel of its own: a voice inside a group comes
-// out as the one-voice stages (comb ring, shape, pan) make it, unknown shapes soft.
+// out as two lowpass filter stages and the one-voice stages (comb ring, shape, pan) make
+// it, unknown shapes soft.
 TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
 {
     const struct
@@ -135,6 +132,8 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
     {
         auto bank = std::make_unique<kv::VoiceBank>();
         setUpVoices (*bank);
+        const kv::SvfCoefficients coefficients { bank->lanes().filterG[voice], bank->lanes().filterH[voice], 0.4f };
+        float mainStages[2][2] {}, sideStages[2][2] {};
         std::vector<float> ring (kv::Voice::combLength, 0.0f);
         uint64_t write = (uint64_t) bank->lanes().combWrite[voice];
         const int delay = bank->lanes().combDelay[voice];
@@ -144,6 +143,9 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
         f.driveGain = 2.5f;
         f.driveMode = c.driveMode;
         f.panSum = 0.4f;
+        f.filterSettings.filterSelect = 2; // LP 24, side path filtered too
+        f.damping = coefficients.k;
+        kv::selectVoiceStages (f);
         for (int n = 0; n < 300; ++n)
         {
             float main[16], side[16], gain[16], left[16], right[16];
@@ -153,14 +155,15 @@ TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
                 side[i] = 0.2f * std::cos (0.03f * (float) (n + i));
                 gain[i] = 0.4f + 0.02f * (float) i;
             }
-            kv::finishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
+            kv::filterAndFinishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
 
-            float y = main[voice];
+            float y = kv::svfTick (mainStages[1], kv::svfTick (mainStages[0], main[voice], coefficients).low, coefficients).low;
+            const float s = kv::svfTick (sideStages[1], kv::svfTick (sideStages[0], side[voice], coefficients).low, coefficients).low;
             if (c.comb > 0.0f)
                 y = kv::runComb (ring.data(), write, y, c.comb, delay);
             y = kv::shapeDrive (y * f.driveGain, c.driveMode);
             float expectedLeft = 0.0f, expectedRight = 0.0f;
-            kv::panIntoSum (y, side[voice], gain[voice], f.panSum, expectedLeft, expectedRight);
+            kv::panIntoSum (y, s, gain[voice], f.panSum, expectedLeft, expectedRight);
             ASSERT_EQ (left[voice], expectedLeft) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
             ASSERT_EQ (right[voice], expectedRight) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
         }

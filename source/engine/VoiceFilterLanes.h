@@ -1,19 +1,24 @@
+#pragma once
+// The voice filter's group kernel: what each filter setting runs, on the N voices of a
+// group side by side, written once for one voice (float) and for vectors (engine/Lanes.h).
+// Inlined into the kernels that run it together with the stages after it
+// (engine/VoiceSample.cpp).
+
+#include "engine/Lanes.h"
+#include "engine/StateVariableFilter.h"
+#include "engine/Tanh.h"
+#include "engine/VoiceBank.h"
 #include "engine/VoiceFilter.h"
 
-#include "engine/Tanh.h"
-
 #include <algorithm>
-#include <array>
-#include <cmath>
+#include <cstddef>
+#include <iterator>
 #include <type_traits>
-#include <utility>
 
-// Vectors only pass between always-inlined functions here (see engine/Lanes.h).
-#pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi" // inlined: no vector crosses a call
 
-namespace kv
-{
-namespace
+namespace kv::filter
 {
 enum class Response
 {
@@ -35,14 +40,14 @@ struct FilterShape
 
 // `filterSelect` 1..6 (LP 12, LP 24, HP 12, HP 24, BP 12, BP 24), then the legacy modes
 // (LP 12, "Acid 24", Bandpass), which leave the side signal dry.
-constexpr FilterShape shapes[] {
+inline constexpr FilterShape shapes[] {
     { Response::low, 1, true, false },  { Response::low, 2, true, false },  { Response::high, 1, true, false },
     { Response::high, 2, true, false }, { Response::band, 1, true, false }, { Response::band, 2, true, false },
     { Response::low, 1, false, false }, { Response::low, 2, false, true },  { Response::band, 1, false, false },
 };
-constexpr int firstLegacyShape = 6;
+inline constexpr int firstLegacyShape = 6;
 
-int shapeIndex (const FilterSettings& s) noexcept
+inline int shapeIndex (const FilterSettings& s) noexcept
 {
     const int select = std::clamp (s.filterSelect, 0, 6);
     if (select > 0)
@@ -112,12 +117,12 @@ template <int Shape> struct FilterGroup
         return y;
     }
 
-    // The N voices from `base`; only those whose bit is set in `active` keep their new state.
-    template <int N>
-    static KV_LANE_INLINE void run (int base, unsigned active, VoiceLanes& L, float* main, float* side, float saturationGain,
-                                    float k) noexcept
+    // The voices from `base` (as many as Floats holds), their sources `y` and side signals
+    // `s` filtered in registers; only those whose bit is set in `active` keep their new state.
+    template <typename Floats>
+    static KV_LANE_INLINE void apply (int base, unsigned active, VoiceLanes& L, Floats& y, Floats& s, float saturationGain,
+                                      float k) noexcept
     {
-        using Floats = typename lanes::Lanes<N>::Floats;
         using lanes::load;
 
         const Floats g = load<Floats> (&L.filterG[base]);
@@ -126,7 +131,7 @@ template <int Shape> struct FilterGroup
         PathState<Floats, shape.stages> mainState;
         mainState.load (L.filterMain, base);
         const auto mainBefore = mainState;
-        lanes::store (main + base, runPath (mainState, load<Floats> (main + base), g, h, k, saturationGain));
+        y = runPath (mainState, y, g, h, k, saturationGain);
         mainState.store (L.filterMain, base, mainBefore, on);
 
         if constexpr (shape.filtersSide)
@@ -135,33 +140,17 @@ template <int Shape> struct FilterGroup
             // sounding voice of the group is at rest (running them would leave them at exactly 0).
             PathState<Floats, shape.stages> sideState;
             sideState.load (L.filterSide, base);
-            const Floats x = load<Floats> (side + base);
-            if (lanes::anyTrue ((x != 0.0f) & on) || lanes::anyTrue (sideState.moving() & on))
+            if (lanes::anyTrue ((s != 0.0f) & on) || lanes::anyTrue (sideState.moving() & on))
             {
                 const auto sideBefore = sideState;
-                lanes::store (side + base, runPath (sideState, x, g, h, k, saturationGain));
+                s = runPath (sideState, s, g, h, k, saturationGain);
                 sideState.store (L.filterSide, base, sideBefore, on);
             }
         }
     }
 };
 
-template <int Shape>
-void filterShaped (VoiceLanes& L, uint32_t active, float* main, float* side, float saturationGain, float damping) noexcept
-{
-    lanes::runVoiceGroupsInOneCall<FilterGroup<Shape>> (active, L, main, side, saturationGain, damping);
-}
+inline constexpr int numShapes = (int) std::size (shapes);
+} // namespace kv::filter
 
-template <std::size_t... Shape> constexpr auto shapeKernels (std::index_sequence<Shape...>) noexcept
-{
-    return std::array { &filterShaped<(int) Shape>... };
-}
-
-constexpr auto kernels = shapeKernels (std::make_index_sequence<std::size (shapes)>());
-} // namespace
-
-void filterVoiceLanes (VoiceLanes& L, uint32_t active, float* main, float* side, const FilterSettings& s, float damping) noexcept
-{
-    kernels[(size_t) shapeIndex (s)](L, active, main, side, s.saturationGain, damping);
-}
-} // namespace kv
+#pragma GCC diagnostic pop
