@@ -72,7 +72,7 @@ TEST (VoiceNoise, StatesConvertAsOneDrawAtATime)
 
 TEST (VoiceNoise, DrawsPerSoundingVoiceInVoiceOrder)
 {
-    const uint32_t masks[] { 0x0001u, 0x8000u, 0x8001u, 0x0ff0u, 0x5a5au, 0xffffu, 0x0003u, 0x007fu };
+    const uint32_t masks[] { 0x0001u, 0x8000u, 0x8001u, 0x0ff0u, 0x5a5au, 0xffffu, 0x0003u, 0x007fu, 0x00ffu, 0x03ffu };
     for (const uint32_t sounding : masks)
         for (const float level : { 0.25f, 0.0f })
         {
