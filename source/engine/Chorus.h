@@ -50,10 +50,7 @@ public:
     // Inlined into the chain, which is built for each instruction set.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
-        StereoLanes x { left, right, left, right };
-        process (x, amount);
-        left = x[0];
-        right = x[1];
+        onStereoPair (left, right, [&] (StereoLanes& x) { process (x, amount); });
     }
 
     // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.

@@ -44,6 +44,15 @@ template <typename F> KV_LANE_INLINE F flushTiny (F x) noexcept
 // ride along unused (or carry a second pair, where an effect has four lines).
 using StereoLanes = lanes::Lanes<4>::Floats;
 
+// Runs a stage written for the running pair on a plain left and right sample.
+template <typename Stage> KV_LANE_INLINE void onStereoPair (float& left, float& right, Stage&& stage) noexcept
+{
+    StereoLanes x { left, right, left, right };
+    stage (x);
+    left = x[0];
+    right = x[1];
+}
+
 // The smallest power of two that holds `samples`, for rings read through a mask.
 inline int ringSize (int samples) noexcept
 {

@@ -41,10 +41,7 @@ public:
 
     __attribute__ ((always_inline)) void process (float& left, float& right) noexcept
     {
-        StereoLanes x { left, right, left, right };
-        process (x);
-        left = x[0];
-        right = x[1];
+        onStereoPair (left, right, [&] (StereoLanes& x) { process (x); });
     }
 
     // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.

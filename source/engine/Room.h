@@ -181,12 +181,11 @@ public:
     // the line saturator can share one tanh with the other saturators of the sample.
     __attribute__ ((always_inline)) void process (float& left, float& right, float amount) noexcept
     {
-        StereoLanes x { left, right, left, right };
-        const Lines t = readLines();
-        store (tanhLanes (feedback (x, t)));
-        mixReturn (x, t, amount);
-        left = x[0];
-        right = x[1];
+        onStereoPair (left, right, [&] (StereoLanes& x) {
+            const Lines t = readLines();
+            store (tanhLanes (feedback (x, t)));
+            mixReturn (x, t, amount);
+        });
     }
 
     // The four damped line reads.
