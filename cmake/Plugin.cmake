@@ -50,6 +50,14 @@ if(TARGET Kelvane_VST3)
         X11::X11 X11::Xext X11::Xcursor X11::Xinerama X11::Xrandr -Wl,--pop-state)
 endif()
 
+# The modules are loaded while a host scans and instantiates: relative relocations packed
+# (DT_RELR) leave the loader far less to read, and unreferenced sections are dropped.
+foreach(module IN ITEMS Kelvane_VST3 Kelvane_LV2)
+    if(TARGET ${module})
+        target_link_options(${module} PRIVATE -Wl,-O1 -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+    endif()
+endforeach()
+
 # The plug-in's own sources, listed: the processor and its state, the MIDI and phrase
 # files, and the editor (its list lives beside it in source/editor/Sources.cmake).
 set(KELVANE_SHELL_SOURCES
