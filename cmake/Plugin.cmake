@@ -51,7 +51,8 @@ if(TARGET Kelvane_VST3)
 endif()
 
 # The modules are loaded while a host scans and instantiates: relative relocations packed
-# (DT_RELR) leave the loader far less to read, and unreferenced sections are dropped.
+# (DT_RELR) leave the loader far less to read, and the code and data no entry point reaches
+# (most of JUCE's hosting, devices and file formats) are dropped, with their relocations.
 foreach(module IN ITEMS Kelvane_VST3 Kelvane_LV2)
     if(TARGET ${module})
         target_link_options(${module} PRIVATE -Wl,-O1 -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
@@ -114,6 +115,9 @@ target_link_libraries(Kelvane
         KelvaneBrandData
     PUBLIC
         kelvane_core)
+# Each function and object in a section of its own, so the modules' links can drop what
+# no entry point reaches.
+target_compile_options(Kelvane PRIVATE -ffunction-sections -fdata-sections)
 get_target_property(KELVANE_JUCE_MODULE_PATH juce::juce_core INTERFACE_JUCE_MODULE_PATH)
 target_include_directories(Kelvane SYSTEM PUBLIC
     "${KELVANE_JUCE_MODULE_PATH}"
