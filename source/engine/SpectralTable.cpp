@@ -176,24 +176,30 @@ KV_LANE_CLONES void buildFamily (float* out, const double* cycle, double* scratc
     }
 }
 
-// Left uninitialised: every sample is written once, and untouched memory is not first
-// cleared page by page.
-std::unique_ptr<float[]> buildBanks()
+} // namespace
+
+void SpectralTable::compute (float* out)
 {
     constexpr int size = SpectralTable::size;
     std::unique_ptr<double[]> cycle (new double[size]);
     std::unique_ptr<double[]> scratch (new double[(SpectralTable::frames + 1) * (size_t) size]);
     sineCycle (cycle.get());
-    std::unique_ptr<float[]> banks (new float[familyStride * SpectralTable::families]);
     for (int family = 0; family < SpectralTable::families; ++family)
-        buildFamily (banks.get() + family * familyStride, cycle.get(), scratch.get(), family);
-    return banks;
+        buildFamily (out + family * familyStride, cycle.get(), scratch.get(), family);
 }
-} // namespace
+
+#ifndef KV_SPECTRAL_BANK_GENERATOR
+// Written by the build (tools/spectral-bank) from `compute`.
+extern const float spectralBankData[SpectralTable::bankSize];
 
 const float* SpectralTable::build()
 {
-    static const std::unique_ptr<float[]> banks = buildBanks();
-    return banks.get();
+    // One read per page: the bank is file-backed constant data, mapped on first touch.
+    float sum = 0.0f;
+    for (size_t i = 0; i < bankSize; i += 4096 / sizeof (float))
+        sum += spectralBankData[i];
+    asm volatile("" : : "x"(sum));
+    return spectralBankData;
 }
+#endif
 } // namespace kv

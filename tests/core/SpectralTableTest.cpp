@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 using kv::SpectralTable;
 
@@ -115,6 +117,17 @@ TEST (SpectralTable, BandLevelKeepsTheTopHarmonicBelowFortyPercentOfTheRate)
     } cases[] { { 0.0125, 0 }, { 0.0126, 1 }, { 0.025, 1 }, { 0.05, 2 }, { 0.1, 3 }, { 0.11, 4 }, { 0.2, 4 } };
     for (const auto& c : cases)
         EXPECT_EQ (SpectralTable::bandLevel (c.step), c.level) << c.step;
+}
+
+// The bank a process reads is the one the build stored; it must be what the code computes
+// now, to the bit (a stale or mis-written store would shift every spectral sound).
+TEST (SpectralTable, StoredBankIsTheComputedOneBitForBit)
+{
+    std::vector<float> computed (SpectralTable::bankSize);
+    SpectralTable::compute (computed.data());
+    const float* stored = SpectralTable::data (0);
+    for (size_t i = 0; i < SpectralTable::bankSize; ++i)
+        ASSERT_EQ (std::memcmp (&stored[i], &computed[i], sizeof (float)), 0) << "sample " << i;
 }
 
 // The bank is formed from one cycle of the sine instead of a sine per harmonic and
