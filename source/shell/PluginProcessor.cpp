@@ -37,6 +37,15 @@ juce::AudioProcessorValueTreeState::ParameterLayout KelvaneProcessor::layout()
     return result;
 }
 
+// The host's executable stays the same for the life of the process: looked up once, not by
+// every instance (the lookup resolves links on the file system).
+bool KelvaneProcessor::runsInArdour()
+{
+    static const bool ardour =
+        juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName().containsIgnoreCase ("ardour");
+    return ardour;
+}
+
 KelvaneProcessor::KelvaneProcessor()
     : juce::AudioProcessor (BusesProperties().withOutput ("Stereo", juce::AudioChannelSet::stereo(), true))
     , parameters (*this, nullptr, "KELVANE", layout())

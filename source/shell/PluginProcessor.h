@@ -144,8 +144,8 @@ private:
     // into its own controls, which it later writes back over the restored values: there a
     // program chosen from the host's thread stays silent. (Its headless session tool runs
     // under another name from Ardour's own folder.)
-    const bool hostRewritesRestoredValues =
-        juce::File::getSpecialLocation (juce::File::hostApplicationPath).getFullPathName().containsIgnoreCase ("ardour");
+    const bool hostRewritesRestoredValues = runsInArdour();
+    static bool runsInArdour();
 
     // Audio thread only.
     kv::Engine engine;
