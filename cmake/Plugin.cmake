@@ -53,9 +53,12 @@ endif()
 # The modules are loaded while a host scans and instantiates: relative relocations packed
 # (DT_RELR) leave the loader far less to read, and the code and data no entry point reaches
 # (most of JUCE's hosting, devices and file formats) are dropped, with their relocations.
+# Only the format's entry points are exported: the symbols of the linked libraries (our core,
+# JUCE, the LV2 hosting libraries inside it) stay inside the module, so its calls to them are
+# direct instead of through lazily bound stubs, and unused ones can be dropped too.
 foreach(module IN ITEMS Kelvane_VST3 Kelvane_LV2)
     if(TARGET ${module})
-        target_link_options(${module} PRIVATE -Wl,-O1 -Wl,--gc-sections -Wl,-z,pack-relative-relocs)
+        target_link_options(${module} PRIVATE -Wl,-O1 -Wl,--gc-sections -Wl,-z,pack-relative-relocs -Wl,--exclude-libs,ALL)
     endif()
 endforeach()
 
