@@ -99,7 +99,7 @@ enum FmUse
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 // Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
-// AVX2, the spectral reads gathered. `copies` (1 or 3) is fixed per build of the kernel:
+// AVX2, the spectral reads gathered and the phases rounded by instruction. `copies` (1 or 3) is fixed per build of the kernel:
 // a single copy then runs no copy loop, whose hoisted constants cost more than the copy.
 template <int N, bool avx2, int copies, BankUse bankUse, FmUse fmUse>
 KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
@@ -158,20 +158,20 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
             const Doubles t1 = load<Doubles> (&L.osc1Step[j][group]);
             const Doubles t2 = load<Doubles> (&L.osc2Step[j][group]);
             // The next phases first: the masked steps then need not stay live through the shapes.
-            storePhases (&L.osc1Phase[j][group], advance (p1, activeSteps (t1, on)));
-            storePhases (&L.osc2Phase[j][group], advance (p2, activeSteps (t2, on)));
+            storePhases (&L.osc1Phase[j][group], advance<avx2> (p1, activeSteps (t1, on)));
+            storePhases (&L.osc2Phase[j][group], advance<avx2> (p2, activeSteps (t2, on)));
 
-            const Floats w = needOsc2 ? classicShape (morph2, p2, t2) : Floats {};
+            const Floats w = needOsc2 ? classicShape<avx2> (morph2, p2, t2) : Floats {};
             // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
             // and the spectral bank.
-            const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
+            const Floats phase1 = fm ? centred<avx2> (p1) + w * fmCycles : centred<avx2> (p1);
 
             Floats spectralValue {};
             if (spectral)
             {
                 // Sample index and fraction side by side; only the table reads go voice by voice,
                 // idle lanes too (their state is always a valid one), so the loop has no gaps.
-                const Floats read = wrap (phase1) * (float) SpectralTable::size;
+                const Floats read = wrap<avx2> (phase1) * (float) SpectralTable::size;
                 const auto whole = wholePart (read);
                 const Floats fraction = read - toFloats<Floats> (whole);
                 // A phase that rounds up to exactly 1 gives sample 1024 at fraction 0: sample 0,
@@ -202,7 +202,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
 
             Floats classicValue {};
             if (classic)
-                classicValue = fm ? sinCycles (phase1) : classicShape (morph1, p1, t1);
+                classicValue = fm ? sinCycles<avx2> (phase1) : classicShape<avx2> (morph1, p1, t1);
 
             Floats o;
             if (bankUse == spectralOnly || (bankUse == anyBank && bank >= 1.0f))
@@ -222,8 +222,8 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
         }
 
         const Doubles sub = load<Doubles> (&L.subPhase[group]);
-        const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + group) * in.noise;
-        storePhases (&L.subPhase[group], advance (sub, activeSteps (load<Doubles> (&L.subStep[group]), on)));
+        const Floats out = mainSum + osc::sinCentred (centred<avx2> (sub)) * in.sub + load<Floats> (noise + group) * in.noise;
+        storePhases (&L.subPhase[group], advance<avx2> (sub, activeSteps (load<Doubles> (&L.subStep[group]), on)));
         lanes::store (source + group, out);
         lanes::store (side + group, sideSum);
     }
