@@ -99,9 +99,10 @@ enum FmUse
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 // Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
-// AVX2, the spectral reads gathered and the phases rounded by instruction. `copies` (1 or 3) is fixed per build of the kernel:
-// a single copy then runs no copy loop, whose hoisted constants cost more than the copy.
-template <int N, bool avx2, int copies, BankUse bankUse, FmUse fmUse>
+// AVX2, the phases rounded by instruction (osc::rounded); `gathered`: the spectral reads
+// gathered (AVX2, a group). `copies` (1 or 3) is fixed per build of the kernel: a single
+// copy then runs no copy loop, whose hoisted constants cost more than the copy.
+template <int N, bool avx2, bool gathered, int copies, BankUse bankUse, FmUse fmUse>
 KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
                                   float* side) noexcept
 {
@@ -178,7 +179,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
                 // where the mask puts it. The mask keeps any index within the table.
                 auto index = whole & (SpectralTable::size - 1);
                 const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][group]), index);
-                if constexpr (avx2)
+                if constexpr (gathered)
                 {
                     spectralValue = readSpectralGathered (current, offset, fraction);
                     if (familyFade < 1.0f)
@@ -246,7 +247,7 @@ __attribute__ ((target ("avx2"))) void renderWithAvx2 (unsigned where, VoiceLane
 {
     // One voice reads the spectral bank voice by voice, as the portable path does; the
     // build for AVX2 still spares it register copies.
-    renderGroups<N, (N > 1), copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
+    renderGroups<N, true, (N > 1), copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
 }
 
 // Without AVX2 a group of eight runs as fours: the compiler forms the selects of eight
@@ -257,11 +258,11 @@ void renderPortable (unsigned where, VoiceLanes& L, const OscillatorInputs& in, 
     const int base = (int) (where & 15u);
     const unsigned bits = where >> 4;
     if constexpr (N <= 4)
-        renderGroups<N, false, copies, bankUse, fmUse> (L, base, bits, in, noise, source, side);
+        renderGroups<N, false, false, copies, bankUse, fmUse> (L, base, bits, in, noise, source, side);
     else
         for (int four = 0; four < N; four += 4)
             if (((bits >> four) & 15u) != 0)
-                renderGroups<4, false, copies, bankUse, fmUse> (L, base + four, (bits >> four) & 15u, in, noise, source, side);
+                renderGroups<4, false, false, copies, bankUse, fmUse> (L, base + four, (bits >> four) & 15u, in, noise, source, side);
 }
 
 // The builds for AVX2 and the portable ones run the same arithmetic, operation for

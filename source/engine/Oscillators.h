@@ -37,11 +37,11 @@ template <typename T> KV_LANE_INLINE T splat (Element<T> x) noexcept
     return T {} + x;
 }
 
-// The functions below that round take `rounding`: true only in vector code built for
-// AVX2, which has an instruction that rounds a register of lanes to a whole number in
-// any direction. It then takes the place of a pair of conversions or of an add and a
+// The functions below that round take `rounding`: true only in code built for AVX2,
+// which has an instruction that rounds a number or a register of lanes to a whole number
+// in any direction. It then takes the place of a pair of conversions or of an add and a
 // subtract, with the same result (only the sign of a zero may differ, which no sum hears).
-// Without it, and for one voice, the arithmetic below, which runs on any processor.
+// Without it, the arithmetic below, which runs on any processor.
 namespace rounded
 {
 enum Direction
@@ -51,11 +51,23 @@ enum Direction
     towardZero = 0x0b
 };
 
-// x rounded by the instruction, a register (four doubles or four or eight floats) at a
-// time; eight doubles take two.
+// x rounded by the instruction: one number, or a register (four doubles or four or eight
+// floats) at a time; eight doubles take two.
 template <Direction direction, typename T> KV_LANE_INLINE T whole (T x) noexcept
 {
-    if constexpr (sizeof (T) == 8 * sizeof (double))
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        // Built for AVX2, GCC turns these into the one instruction (ties to even in the
+        // default rounding mode, as the arithmetic).
+        constexpr bool single = std::is_same_v<T, float>;
+        if constexpr (direction == nearest)
+            return single ? __builtin_nearbyintf (x) : __builtin_nearbyint (x);
+        else if constexpr (direction == down)
+            return single ? __builtin_floorf (x) : __builtin_floor (x);
+        else
+            return single ? __builtin_truncf (x) : __builtin_trunc (x);
+    }
+    else if constexpr (sizeof (T) == 8 * sizeof (double))
     {
         // Halves parted and joined by copies, which GCC keeps in the two registers that
         // hold the vector; a shuffle or lanes taken one by one would go through memory.
@@ -80,7 +92,7 @@ template <Direction direction, typename T> KV_LANE_INLINE T whole (T x) noexcept
     }
 }
 
-template <bool rounding, typename T> inline constexpr bool byInstruction = rounding && ! std::is_arithmetic_v<T>;
+template <bool rounding, typename T> inline constexpr bool byInstruction = rounding;
 } // namespace rounded
 
 // Nearest integer, ties to even, as std::nearbyint gives in the default rounding mode,
