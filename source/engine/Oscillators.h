@@ -91,8 +91,6 @@ template <Direction direction, typename T> KV_LANE_INLINE T whole (T x) noexcept
         return __builtin_ia32_roundps (x, direction);
     }
 }
-
-template <bool rounding, typename T> inline constexpr bool byInstruction = rounding;
 } // namespace rounded
 
 // Nearest integer, ties to even, as std::nearbyint gives in the default rounding mode,
@@ -101,7 +99,7 @@ template <bool rounding, typename T> inline constexpr bool byInstruction = round
 // per-sample paths.
 template <bool rounding = false, typename T> KV_LANE_INLINE T roundNearest (T x) noexcept
 {
-    if constexpr (rounded::byInstruction<rounding, T>)
+    if constexpr (rounding)
         return rounded::whole<rounded::nearest> (x);
     constexpr Element<T> shifter = std::is_same_v<Element<T>, float> ? 12582912.0f : 6755399441055744.0;
     return (x + shifter) - shifter;
@@ -110,7 +108,7 @@ template <bool rounding = false, typename T> KV_LANE_INLINE T roundNearest (T x)
 // std::floor exactly, in the same range.
 template <bool rounding = false, typename T> KV_LANE_INLINE T floorExact (T x) noexcept
 {
-    if constexpr (rounded::byInstruction<rounding, T>)
+    if constexpr (rounding)
         return rounded::whole<rounded::down> (x);
     const T r = roundNearest (x);
     return r > x ? r - Element<T> (1) : r;
@@ -127,7 +125,7 @@ template <bool rounding = false, typename T> KV_LANE_INLINE T wrap (T phase) noe
 template <bool rounding = false, typename T> KV_LANE_INLINE T advance (T p, T t) noexcept
 {
     const T q = p + t;
-    if constexpr (rounded::byInstruction<rounding, T>)
+    if constexpr (rounding)
         return q - rounded::whole<rounded::towardZero> (q);
     return q - toDouble (lanes::truncate (q));
 }
