@@ -168,10 +168,19 @@ inline constexpr int voiceControlInterval = 16;
 // (filterAndFinishVoiceLanes). beginVoiceSample is the first stage for
 // voice i alone, control update included; it returns the gain.
 inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+// What the first stage tells of the voices it advanced, as bits of the whole bank: the
+// voices due a control-rate update in this sample, and those whose amplitude envelope
+// ended in it (they complete the sample at gain 0, then return to idle).
+struct BeganVoices
+{
+    uint32_t due = 0;
+    uint32_t ended = 0;
+};
+
 // The first stage of the voices whose bits are set in `active` (at least one) side by
-// side; gain[i] receives voice i's gain (arrays indexed by voice, written for every voice
-// of a group). Returns the bits of the voices due a control-rate update in this sample.
-uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
+// side, control updates of the voices due included; gain[i] receives voice i's gain
+// (arrays indexed by voice, written for every voice of a group).
+BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
 // pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
@@ -219,12 +228,12 @@ KV_LANE_INLINE void advanceStoredEnvelopes (VoiceLanes::Envelopes& e, int base, 
 // Envelopes, gain, zap, glide and control counters of the N voices from `base`, of which
 // those whose bits are set in `bits` sound and keep what they advance to. A voice whose
 // envelope ends here still runs this sample at gain 0, so its draw from the shared noise
-// generator keeps the order of draws. `due` receives the voices whose control-rate update
-// falls on this sample (every 16th of the voice), as bits of the whole bank.
+// generator keeps the order of draws. `began` receives the voices whose control-rate
+// update falls on this sample (every 16th of the voice) and those whose envelope ended.
 struct BeginVoiceGroup
 {
     template <int N>
-    static KV_LANE_INLINE void run (int base, unsigned bits, VoiceLanes& L, const VoiceFrame& f, float* gain, uint32_t* due) noexcept
+    static KV_LANE_INLINE void run (int base, unsigned bits, VoiceLanes& L, const VoiceFrame& f, float* gain, BeganVoices* began) noexcept
     {
         using F = typename lanes::Lanes<N>::Floats;
         using I = std::conditional_t<N == 1, int, decltype (F {} < F {})>;
@@ -258,19 +267,17 @@ struct BeginVoiceGroup
         counter = counter + 1;
         counter = counter == (1 << 30) ? I {} : counter;
         storeSounding (L.controlCounter + base, counter, bits);
-        unsigned dueBits = 0;
-        for (int i = 0; i < N; ++i)
-            dueBits |= lanes::get (isDue, i) != 0 ? 1u << i : 0u;
-        *due |= (dueBits & bits) << base;
+        began->due |= (lanes::trueBits (isDue) & bits) << base;
+        began->ended |= (lanes::trueBits (stage == (int) Envelope::idle) & bits) << base;
     }
 };
 
 __attribute__ ((always_inline)) inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
     float gain[VoiceBank::size]; // only [i] is written
-    uint32_t due = 0;
-    BeginVoiceGroup::run<1> (i, 1u, bank.lanes(), f, gain, &due);
-    if (due != 0)
+    BeganVoices began;
+    BeginVoiceGroup::run<1> (i, 1u, bank.lanes(), f, gain, &began);
+    if (began.due != 0)
         updateVoiceControl (bank, i, f);
     return gain[i];
 }

@@ -1,7 +1,8 @@
 // Voices advanced side by side (envelopes, glide, zap, control counters and the control-rate
 // updates of the voices due together) end exactly where the same voices advanced one at a
 // time end: lanes must not leak into each other, voices not due keep their control values,
-// and the stage ends, which every lane computes, land only on the lanes that reach them.
+// the stage ends, which every lane computes, land only on the lanes that reach them, and
+// the voices reported due or ended are exactly those.
 
 #include "engine/VoiceBank.h"
 #include "engine/VoiceSample.h"
@@ -107,6 +108,7 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
         { false, 3, 0x0205u },              // voices 0, 2 and 9: 0 and 9 due, in different eights
         { true, 3, 0x0ff0u },               // the middle eight, split over both eights
     };
+    uint32_t endedInSomeCase = 0;
     for (const auto& c : cases)
     {
         const auto f = busyFrame (c.filterAdsr, c.unison);
@@ -114,9 +116,9 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
         auto single = busyBank();
 
         float gains[kv::VoiceBank::size] {};
-        const uint32_t due = kv::beginVoiceLanes (*grouped, c.active, f, gains);
+        const auto began = kv::beginVoiceLanes (*grouped, c.active, f, gains);
 
-        uint32_t expectedDue = 0;
+        uint32_t expectedDue = 0, expectedEnded = 0;
         for (int i = 0; i < kv::VoiceBank::size; ++i)
         {
             if ((c.active & (1u << i)) == 0)
@@ -124,9 +126,13 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
             if (single->lanes().controlCounter[i] % 16 == 0)
                 expectedDue |= 1u << i;
             EXPECT_EQ (gains[i], kv::beginVoiceSample (*single, i, f)) << "voice " << i;
+            if (! single->sounding (i))
+                expectedEnded |= 1u << i;
         }
-        EXPECT_EQ (due, expectedDue);
-        EXPECT_NE (due, 0u) << "the case must exercise the control update";
+        EXPECT_EQ (began.due, expectedDue);
+        EXPECT_NE (began.due, 0u) << "the case must exercise the control update";
+        EXPECT_EQ (began.ended, expectedEnded) << "active " << std::hex << c.active;
+        endedInSomeCase |= expectedEnded;
 
         for (int i = 0; i < kv::VoiceBank::size; ++i)
         {
@@ -139,4 +145,5 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
         // Every lane of every voice, bit for bit (the lanes are plain arrays without padding).
         EXPECT_EQ (std::memcmp (&grouped->lanes(), &single->lanes(), sizeof (kv::VoiceLanes)), 0) << "active " << std::hex << c.active;
     }
+    EXPECT_NE (endedInSomeCase, 0u) << "the cases must end a voice's envelope";
 }
