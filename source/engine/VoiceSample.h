@@ -71,7 +71,20 @@ struct VoiceFrame
     int driveMode = 0;
     int stagesKernel = 36; // the filter / comb / drive kernel of these settings (selectVoiceStages)
     float panSum = 0.0f;
+
+    // The spectral families whose tables `osc` points to (-1: none yet): the pointers are
+    // looked up only when the families change.
+    int familyFormed = -1;
+    int previousFamilyFormed = -1;
 };
+
+// std::clamp (x, low, high) bit for bit (not-a-number and signed zeros included) for
+// low <= high, written as a maximum and a minimum the compiler forms without branches.
+inline float clampToRange (float x, float low, float high) noexcept
+{
+    const float atLeastLow = x < low ? low : x;
+    return high < atLeastLow ? high : atLeastLow;
+}
 
 // Picks the kernel of the last stages (filterAndFinishVoiceLanes) for the frame's filter
 // settings, comb amount and drive mode, so the per-sample call does not: call it whenever
@@ -126,7 +139,7 @@ inline void formVoiceFrameCoefficients (VoiceFrame& f, float decayCoeff, float p
 __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
                                                             const VoiceFrameSources& s) noexcept
 {
-    f.amplitudeScale = std::clamp (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
+    f.amplitudeScale = clampToRange (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
     f.pitch.pitchMod = frame.sums[ModFrame::pitch];
     f.pitchBend = s.pitchBend; // the engine's own array, wherever the engine now lies
     f.cutoffSmooth = s.cutoffSmooth;
@@ -134,14 +147,16 @@ __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const
 
     const float morphMod = frame.sums[ModFrame::morph] * 0.45f;
     auto& in = f.osc;
-    in.morph = std::clamp (morphMod + s.morphSmooth, 0.0f, 1.0f);
-    in.position = std::clamp (morphMod + s.positionSmooth, 0.0f, 1.0f);
-    in.fmAmount = std::clamp (p.mix + 0.5f * frame.sums[ModFrame::fm] + 0.35f * p.macroBite, 0.0f, 1.0f);
+    in.morph = clampToRange (morphMod + s.morphSmooth, 0.0f, 1.0f);
+    in.position = clampToRange (morphMod + s.positionSmooth, 0.0f, 1.0f);
+    in.fmAmount = clampToRange (p.mix + 0.5f * frame.sums[ModFrame::fm] + 0.35f * p.macroBite, 0.0f, 1.0f);
     in.bank = s.bankSmooth;
-    if (s.bankSmooth > 0.0f)
+    if (s.bankSmooth > 0.0f && (s.family != f.familyFormed || s.previousFamily != f.previousFamilyFormed))
     {
         in.family = SpectralTable::data (s.family);
         in.previousFamily = SpectralTable::data (s.previousFamily);
+        f.familyFormed = s.family;
+        f.previousFamilyFormed = s.previousFamily;
     }
     in.familyFade = s.familyFade;
 
