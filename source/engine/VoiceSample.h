@@ -232,6 +232,15 @@ KV_LANE_INLINE void advanceStoredEnvelopes (VoiceLanes::Envelopes& e, int base, 
 {
     using lanes::load;
     stage = load<I> (e.stage + base);
+    if ((lanes::trueBits (stage == (int) Envelope::sustain) & bits) == bits)
+    {
+        // Every sounding voice holds its sustain, the common case of held notes: the level
+        // follows the knob and nothing else moves, as the full step would leave it. The
+        // other lanes are idle voices, cleared (velocity 0), so their gain stays 0.
+        level = F {} + steps.sustain;
+        storeSounding (e.level + base, level, bits);
+        return;
+    }
     level = load<F> (e.level + base);
     I remaining = load<I> (e.releaseSamples + base);
     advanceEnvelopeLanes (stage, level, load<F> (e.releaseStep + base), remaining, steps);
