@@ -96,7 +96,8 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     }
 
     float noise[numVoices]; // read for every voice of a group
-    drawVoiceNoise (randomState, sounding, frame.osc.noise, noise);
+    const int count = voices.soundingCount();
+    drawVoiceNoise (randomState, sounding, count, frame.osc.noise, noise);
     float gains[numVoices];
     const uint32_t ended = beginGroups (voices, sounding, frame, gains).ended;
 
@@ -106,10 +107,20 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
     // The sums in registers: through the references every add would be a load and a store.
     float l = sumL, r = sumR;
-    lanes::forEachBit (sounding, [&] (int i) {
-        l += left[i];
-        r += right[i];
-    });
+    if ((sounding & (sounding + 1)) == 0)
+    {
+        // Voices 0 to count - 1, as voices are taken lowest first: no bit scan.
+        for (int i = 0; i < count; ++i)
+        {
+            l += left[i];
+            r += right[i];
+        }
+    }
+    else
+        lanes::forEachBit (sounding, [&] (int i) {
+            l += left[i];
+            r += right[i];
+        });
     sumL = l;
     sumR = r;
     lanes::forEachBit (ended, [&] (int i) { voices.idle (i); });
