@@ -236,7 +236,8 @@ KV_LANE_INLINE void advanceStoredEnvelopes (VoiceLanes::Envelopes& e, int base, 
     {
         // Every sounding voice holds its sustain, the common case of held notes: the level
         // follows the knob and nothing else moves, as the full step would leave it. The
-        // other lanes are idle voices, cleared (velocity 0), so their gain stays 0.
+        // other lanes are idle voices: nothing of theirs is stored, and their gain stays 0
+        // (cleared, velocity 0).
         level = F {} + steps.sustain;
         storeSounding (e.level + base, level, bits);
         return;
