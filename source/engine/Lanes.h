@@ -162,6 +162,24 @@ template <typename M> KV_LANE_INLINE bool anyTrue (const M& m) noexcept
     }
 }
 
+// Bit i set where lane i of a comparison's result is true (bit 0 for one voice), by the
+// move-mask instruction of each four (the baseline's; eight lanes take both halves).
+template <typename M> KV_LANE_INLINE unsigned trueBits (const M& m) noexcept
+{
+    using Four = float __attribute__ ((vector_size (16)));
+    if constexpr (std::is_arithmetic_v<M>)
+        return m != 0 ? 1u : 0u;
+    else if constexpr (sizeof (M) == 16)
+        return (unsigned) __builtin_ia32_movmskps ((Four) m);
+    else
+    {
+        static_assert (sizeof (M) == 32);
+        const auto low = __builtin_shufflevector (m, m, 0, 1, 2, 3);
+        const auto high = __builtin_shufflevector (m, m, 4, 5, 6, 7);
+        return (unsigned) __builtin_ia32_movmskps ((Four) low) | ((unsigned) __builtin_ia32_movmskps ((Four) high) << 4);
+    }
+}
+
 // Stores only the lanes whose bit is set in `active`; the others keep what p holds.
 template <typename V, typename S> KV_LANE_INLINE void storeActive (S* p, const V& v, unsigned active) noexcept
 {

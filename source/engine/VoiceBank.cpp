@@ -57,6 +57,7 @@ void VoiceBank::reset() noexcept
         clear (i);
     startCounter = 0;
     soundingBits = 0;
+    soundingVoices = 0;
 }
 
 void VoiceBank::clear (int i) noexcept
@@ -64,6 +65,7 @@ void VoiceBank::clear (int i) noexcept
     voiceRecords[i] = Voice {};
     laneState.clear (i);
     std::fill_n (comb (i), Voice::combLength, 0.0f);
+    soundingVoices -= (int) ((soundingBits >> i) & 1u);
     soundingBits &= ~(1u << i);
 }
 
@@ -101,6 +103,7 @@ int VoiceBank::start (int channel, int note, float velocity) noexcept
     l.pitch[chosen] = (float) note;
     l.amp.stage[chosen] = Envelope::attack;
     l.filter.stage[chosen] = Envelope::attack;
+    soundingVoices += (int) (((soundingBits >> chosen) & 1u) ^ 1u);
     soundingBits |= 1u << chosen;
     return chosen;
 }

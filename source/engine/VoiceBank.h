@@ -109,6 +109,8 @@ public:
     // Bit i set while voice i sounds: set by `start`, cleared by `idle`, which the renderer
     // calls in the sample a voice's release runs out.
     uint32_t soundingMask() const noexcept { return soundingBits; }
+    // The number of bits set in soundingMask.
+    int soundingCount() const noexcept { return soundingVoices; }
     uint64_t lastStartOrder() const noexcept { return startCounter; }
 
     Voice& record (int i) noexcept { return voiceRecords[i]; }
@@ -130,6 +132,7 @@ private:
     VoiceLanes laneState;
     uint64_t startCounter = 0;
     uint32_t soundingBits = 0;
+    int soundingVoices = 0;
     std::array<float, size * Voice::combLength> combRings {};
 };
 } // namespace kv

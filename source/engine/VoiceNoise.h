@@ -49,9 +49,9 @@ inline int countVoices (uint32_t voices) noexcept
     return counts.of[voices & 0xffu] + counts.of[(voices >> 8) & 0xffu];
 }
 
-// The draws of the sounding voices into noise[i] (0 for the others). Out of line: the
-// caller's common case, the skip below, stays small enough to inline.
-__attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, uint32_t sounding, float (&noise)[16]) noexcept
+// The draws of the `count` sounding voices into noise[i] (0 for the others). Out of line:
+// the caller's common case, the skip below, stays small enough to inline.
+__attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, uint32_t sounding, int count, float (&noise)[16]) noexcept
 {
     int32_t states[16]; // 2^31 is the state that gives 0
     for (int32_t& s : states)
@@ -59,10 +59,9 @@ __attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, u
     uint32_t r = state;
     if ((sounding & (sounding + 1)) == 0)
     {
-        // Voices 0 to n - 1, as voices are taken lowest first: no bit scan.
-        const int n = countVoices (sounding);
+        // Voices 0 to count - 1, as voices are taken lowest first: no bit scan.
 #pragma GCC unroll 4
-        for (int i = 0; i < n; ++i)
+        for (int i = 0; i < count; ++i)
             states[i] = (int32_t) xorshift (r);
     }
     else
@@ -74,17 +73,17 @@ __attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, u
     noiseFromStates (states, noise, 16);
 }
 
-// noise[i] receives sounding voice i's draw; the other voices' entries are 0. At noise
-// level 0 no one hears the draws, so only the generator moves on, to where the draws
-// would have left it.
-inline void drawVoiceNoise (uint32_t& state, uint32_t sounding, float level, float (&noise)[16]) noexcept
+// noise[i] receives sounding voice i's draw; the other voices' entries are 0. `count` is
+// the number of sounding voices (the bits set in `sounding`, at least one). At noise level 0 no one
+// hears the draws, so only the generator moves on, to where the draws would have left it.
+inline void drawVoiceNoise (uint32_t& state, uint32_t sounding, int count, float level, float (&noise)[16]) noexcept
 {
     if (level == 0.0f)
     {
         std::memset (noise, 0, sizeof (noise));
-        skipXorshift (state, countVoices (sounding));
+        skipXorshift (state, count);
     }
     else
-        drawAudibleVoiceNoise (state, sounding, noise);
+        drawAudibleVoiceNoise (state, sounding, count, noise);
 }
 } // namespace kv

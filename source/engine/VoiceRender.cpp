@@ -47,10 +47,11 @@ static_assert (voiceControlInterval == Engine::controlInterval);
 namespace
 {
 // Inlined into the render, which calls it every sample.
-__attribute__ ((always_inline)) inline uint32_t beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
+__attribute__ ((always_inline)) inline BeganVoices beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
 {
-    uint32_t due = 0;
-    lanes::runVoiceGroupsInOneCall<BeginVoiceGroup> (active, bank.lanes(), f, gain, &due);
+    BeganVoices began;
+    lanes::runVoiceGroupsInOneCall<BeginVoiceGroup> (active, bank.lanes(), f, gain, &began);
+    const uint32_t due = began.due;
     if ((due & (due - 1)) == 0)
     {
         if (due != 0)
@@ -58,11 +59,11 @@ __attribute__ ((always_inline)) inline uint32_t beginGroups (VoiceBank& bank, ui
     }
     else
         lanes::runVoiceGroups<control::VoiceControlGroup> (due, bank, f);
-    return due;
+    return began;
 }
 } // namespace
 
-uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
+BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
 {
     return beginGroups (bank, active, f, gain);
 }
@@ -95,9 +96,10 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     }
 
     float noise[numVoices]; // read for every voice of a group
-    drawVoiceNoise (randomState, sounding, frame.osc.noise, noise);
+    const int count = voices.soundingCount();
+    drawVoiceNoise (randomState, sounding, count, frame.osc.noise, noise);
     float gains[numVoices];
-    beginGroups (voices, sounding, frame, gains);
+    const uint32_t ended = beginGroups (voices, sounding, frame, gains).ended;
 
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
@@ -105,13 +107,20 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
     filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
     // The sums in registers: through the references every add would be a load and a store.
     float l = sumL, r = sumR;
-    uint32_t ended = 0;
-    lanes::forEachBit (sounding, [&] (int i) {
-        l += left[i];
-        r += right[i];
-        if (! voices.sounding (i))
-            ended |= 1u << i;
-    });
+    if ((sounding & (sounding + 1)) == 0)
+    {
+        // Voices 0 to count - 1, as voices are taken lowest first: no bit scan.
+        for (int i = 0; i < count; ++i)
+        {
+            l += left[i];
+            r += right[i];
+        }
+    }
+    else
+        lanes::forEachBit (sounding, [&] (int i) {
+            l += left[i];
+            r += right[i];
+        });
     sumL = l;
     sumR = r;
     lanes::forEachBit (ended, [&] (int i) { voices.idle (i); });

@@ -71,7 +71,20 @@ struct VoiceFrame
     int driveMode = 0;
     int stagesKernel = 36; // the filter / comb / drive kernel of these settings (selectVoiceStages)
     float panSum = 0.0f;
+
+    // The spectral families whose tables `osc` points to (-1: none yet): the pointers are
+    // looked up only when the families change.
+    int familyFormed = -1;
+    int previousFamilyFormed = -1;
 };
+
+// std::clamp (x, low, high) bit for bit (not-a-number and signed zeros included) for
+// low <= high, written as a maximum and a minimum the compiler forms without branches.
+inline float clampToRange (float x, float low, float high) noexcept
+{
+    const float atLeastLow = x < low ? low : x;
+    return high < atLeastLow ? high : atLeastLow;
+}
 
 // Picks the kernel of the last stages (filterAndFinishVoiceLanes) for the frame's filter
 // settings, comb amount and drive mode, so the per-sample call does not: call it whenever
@@ -126,7 +139,7 @@ inline void formVoiceFrameCoefficients (VoiceFrame& f, float decayCoeff, float p
 __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
                                                             const VoiceFrameSources& s) noexcept
 {
-    f.amplitudeScale = std::clamp (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
+    f.amplitudeScale = clampToRange (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
     f.pitch.pitchMod = frame.sums[ModFrame::pitch];
     f.pitchBend = s.pitchBend; // the engine's own array, wherever the engine now lies
     f.cutoffSmooth = s.cutoffSmooth;
@@ -134,14 +147,16 @@ __attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const
 
     const float morphMod = frame.sums[ModFrame::morph] * 0.45f;
     auto& in = f.osc;
-    in.morph = std::clamp (morphMod + s.morphSmooth, 0.0f, 1.0f);
-    in.position = std::clamp (morphMod + s.positionSmooth, 0.0f, 1.0f);
-    in.fmAmount = std::clamp (p.mix + 0.5f * frame.sums[ModFrame::fm] + 0.35f * p.macroBite, 0.0f, 1.0f);
+    in.morph = clampToRange (morphMod + s.morphSmooth, 0.0f, 1.0f);
+    in.position = clampToRange (morphMod + s.positionSmooth, 0.0f, 1.0f);
+    in.fmAmount = clampToRange (p.mix + 0.5f * frame.sums[ModFrame::fm] + 0.35f * p.macroBite, 0.0f, 1.0f);
     in.bank = s.bankSmooth;
-    if (s.bankSmooth > 0.0f)
+    if (s.bankSmooth > 0.0f && (s.family != f.familyFormed || s.previousFamily != f.previousFamilyFormed))
     {
         in.family = SpectralTable::data (s.family);
         in.previousFamily = SpectralTable::data (s.previousFamily);
+        f.familyFormed = s.family;
+        f.previousFamilyFormed = s.previousFamily;
     }
     in.familyFade = s.familyFade;
 
@@ -168,10 +183,19 @@ inline constexpr int voiceControlInterval = 16;
 // (filterAndFinishVoiceLanes). beginVoiceSample is the first stage for
 // voice i alone, control update included; it returns the gain.
 inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+// What the first stage tells of the voices it advanced, as bits of the whole bank: the
+// voices due a control-rate update in this sample, and those whose amplitude envelope
+// ended in it (they complete the sample at gain 0, then return to idle).
+struct BeganVoices
+{
+    uint32_t due = 0;
+    uint32_t ended = 0;
+};
+
 // The first stage of the voices whose bits are set in `active` (at least one) side by
-// side; gain[i] receives voice i's gain (arrays indexed by voice, written for every voice
-// of a group). Returns the bits of the voices due a control-rate update in this sample.
-uint32_t beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
+// side, control updates of the voices due included; gain[i] receives voice i's gain
+// (arrays indexed by voice, written for every voice of a group).
+BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
 // pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
@@ -208,6 +232,16 @@ KV_LANE_INLINE void advanceStoredEnvelopes (VoiceLanes::Envelopes& e, int base, 
 {
     using lanes::load;
     stage = load<I> (e.stage + base);
+    if ((lanes::trueBits (stage == (int) Envelope::sustain) & bits) == bits)
+    {
+        // Every sounding voice holds its sustain, the common case of held notes: the level
+        // follows the knob and nothing else moves, as the full step would leave it. The
+        // other lanes are idle voices: nothing of theirs is stored, and their gain stays 0
+        // (cleared, velocity 0).
+        level = F {} + steps.sustain;
+        storeSounding (e.level + base, level, bits);
+        return;
+    }
     level = load<F> (e.level + base);
     I remaining = load<I> (e.releaseSamples + base);
     advanceEnvelopeLanes (stage, level, load<F> (e.releaseStep + base), remaining, steps);
@@ -219,12 +253,12 @@ KV_LANE_INLINE void advanceStoredEnvelopes (VoiceLanes::Envelopes& e, int base, 
 // Envelopes, gain, zap, glide and control counters of the N voices from `base`, of which
 // those whose bits are set in `bits` sound and keep what they advance to. A voice whose
 // envelope ends here still runs this sample at gain 0, so its draw from the shared noise
-// generator keeps the order of draws. `due` receives the voices whose control-rate update
-// falls on this sample (every 16th of the voice), as bits of the whole bank.
+// generator keeps the order of draws. `began` receives the voices whose control-rate
+// update falls on this sample (every 16th of the voice) and those whose envelope ended.
 struct BeginVoiceGroup
 {
     template <int N>
-    static KV_LANE_INLINE void run (int base, unsigned bits, VoiceLanes& L, const VoiceFrame& f, float* gain, uint32_t* due) noexcept
+    static KV_LANE_INLINE void run (int base, unsigned bits, VoiceLanes& L, const VoiceFrame& f, float* gain, BeganVoices* began) noexcept
     {
         using F = typename lanes::Lanes<N>::Floats;
         using I = std::conditional_t<N == 1, int, decltype (F {} < F {})>;
@@ -258,19 +292,17 @@ struct BeginVoiceGroup
         counter = counter + 1;
         counter = counter == (1 << 30) ? I {} : counter;
         storeSounding (L.controlCounter + base, counter, bits);
-        unsigned dueBits = 0;
-        for (int i = 0; i < N; ++i)
-            dueBits |= lanes::get (isDue, i) != 0 ? 1u << i : 0u;
-        *due |= (dueBits & bits) << base;
+        began->due |= (lanes::trueBits (isDue) & bits) << base;
+        began->ended |= (lanes::trueBits (stage == (int) Envelope::idle) & bits) << base;
     }
 };
 
 __attribute__ ((always_inline)) inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
 {
     float gain[VoiceBank::size]; // only [i] is written
-    uint32_t due = 0;
-    BeginVoiceGroup::run<1> (i, 1u, bank.lanes(), f, gain, &due);
-    if (due != 0)
+    BeganVoices began;
+    BeginVoiceGroup::run<1> (i, 1u, bank.lanes(), f, gain, &began);
+    if (began.due != 0)
         updateVoiceControl (bank, i, f);
     return gain[i];
 }

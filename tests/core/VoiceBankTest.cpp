@@ -1,5 +1,5 @@
 // The voice bank's index operations and its in-place lanes: the index `start` returns is
-// the voice that plays, the sounding mask follows starts and ends, a stolen voice starts
+// the voice that plays, the sounding mask and count follow starts and ends, a stolen voice starts
 // clean, and a group of lanes never disturbs the idle voices between sounding ones.
 
 #include "engine/VoiceBank.h"
@@ -23,9 +23,12 @@ TEST (VoiceBank, StartReturnsTheVoiceItPlaysAndTheMaskFollows)
         EXPECT_EQ (bank->record (i).startOrder, bank->lastStartOrder());
     }
     EXPECT_EQ (bank->soundingMask(), 0xffffu);
+    EXPECT_EQ (bank->soundingCount(), 16);
 
     bank->idle (3);
+    bank->idle (3); // already idle: counted once
     EXPECT_EQ (bank->soundingMask(), 0xfff7u);
+    EXPECT_EQ (bank->soundingCount(), 15);
     EXPECT_EQ (bank->start (1, 70, 1.0f), 3) << "the freed voice before any steal";
 
     // Full again: the oldest start is voice 0, whose ring and lanes must start clean.
@@ -41,9 +44,11 @@ TEST (VoiceBank, StartReturnsTheVoiceItPlaysAndTheMaskFollows)
     EXPECT_EQ (v.combBuffer[7], 0.0f);
     EXPECT_EQ (v.combWrite, 0u);
     EXPECT_EQ (bank->soundingMask(), 0xffffu);
+    EXPECT_EQ (bank->soundingCount(), 16) << "a stolen voice is counted once";
 
     bank->reset();
     EXPECT_EQ (bank->soundingMask(), 0u);
+    EXPECT_EQ (bank->soundingCount(), 0);
     EXPECT_EQ (bank->lastStartOrder(), 0u);
 }
 

@@ -1,7 +1,8 @@
 // Voices advanced side by side (envelopes, glide, zap, control counters and the control-rate
 // updates of the voices due together) end exactly where the same voices advanced one at a
 // time end: lanes must not leak into each other, voices not due keep their control values,
-// and the stage ends, which every lane computes, land only on the lanes that reach them.
+// the stage ends, which every lane computes, land only on the lanes that reach them, and
+// the voices reported due or ended are exactly those.
 
 #include "engine/VoiceBank.h"
 #include "engine/VoiceSample.h"
@@ -34,7 +35,9 @@ constexpr EnvelopeState envelopeStates[8] {
 
 // Sixteen started voices, each in its own state; voices whose counter is a multiple of 16
 // are due a control update. Voices not due hold control values no update would give.
-std::unique_ptr<kv::VoiceBank> busyBank()
+// With `held`, every amplitude envelope holds its sustain (each at its own level), as under
+// held notes.
+std::unique_ptr<kv::VoiceBank> busyBank (bool held)
 {
     auto bank = std::make_unique<kv::VoiceBank>();
     auto& L = bank->lanes();
@@ -42,7 +45,8 @@ std::unique_ptr<kv::VoiceBank> busyBank()
     {
         bank->start (1 + i % 3, 30 + 5 * i, 0.3f + 0.04f * (float) i);
         bank->record (i).accentFlag = i % 2 == 0 ? 1.0f : 0.0f;
-        const auto& a = envelopeStates[i % 8];
+        const EnvelopeState heldState { Envelope::sustain, 0.1f + 0.03f * (float) i, 0.0f, 0 };
+        const auto& a = held ? heldState : envelopeStates[i % 8];
         const auto& f = envelopeStates[(i + 3) % 8];
         L.amp.stage[i] = a.stage;
         L.amp.level[i] = a.level;
@@ -99,6 +103,7 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
         bool filterAdsr;
         int unison;
         uint32_t active;
+        bool held = false;
     };
     const Case cases[] {
         { false, 1, 0xffffu },              // two full eights, legacy filter decay
@@ -106,17 +111,21 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
         { true, 1, (1u << 1) | (1u << 3) }, // one four; voice 3 due alone
         { false, 3, 0x0205u },              // voices 0, 2 and 9: 0 and 9 due, in different eights
         { true, 3, 0x0ff0u },               // the middle eight, split over both eights
+        { true, 1, 0xffffu, true },         // every voice held; the filter envelopes in every stage
+        { false, 3, 0x00f0u, true },        // one held four
     };
+    uint32_t endedInSomeCase = 0;
     for (const auto& c : cases)
     {
         const auto f = busyFrame (c.filterAdsr, c.unison);
-        auto grouped = busyBank();
-        auto single = busyBank();
+        auto grouped = busyBank (c.held);
+        auto single = busyBank (c.held);
+        const auto before = single->voices();
 
         float gains[kv::VoiceBank::size] {};
-        const uint32_t due = kv::beginVoiceLanes (*grouped, c.active, f, gains);
+        const auto began = kv::beginVoiceLanes (*grouped, c.active, f, gains);
 
-        uint32_t expectedDue = 0;
+        uint32_t expectedDue = 0, expectedEnded = 0;
         for (int i = 0; i < kv::VoiceBank::size; ++i)
         {
             if ((c.active & (1u << i)) == 0)
@@ -124,9 +133,13 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
             if (single->lanes().controlCounter[i] % 16 == 0)
                 expectedDue |= 1u << i;
             EXPECT_EQ (gains[i], kv::beginVoiceSample (*single, i, f)) << "voice " << i;
+            if (! single->sounding (i))
+                expectedEnded |= 1u << i;
         }
-        EXPECT_EQ (due, expectedDue);
-        EXPECT_NE (due, 0u) << "the case must exercise the control update";
+        EXPECT_EQ (began.due, expectedDue);
+        EXPECT_NE (began.due, 0u) << "the case must exercise the control update";
+        EXPECT_EQ (began.ended, expectedEnded) << "active " << std::hex << c.active;
+        endedInSomeCase |= expectedEnded;
 
         for (int i = 0; i < kv::VoiceBank::size; ++i)
         {
@@ -135,8 +148,21 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
             EXPECT_EQ (g.ampEnv.stage, s.ampEnv.stage) << "voice " << i;
             EXPECT_EQ (g.filterG, s.filterG) << "voice " << i;
             EXPECT_EQ (g.frequency, s.frequency) << "voice " << i;
+            if ((c.active & (1u << i)) == 0)
+                continue;
+            // The envelopes as the plain step of one envelope leaves them.
+            auto expectStep = [i] (kv::Envelope env, const kv::Envelope& after, const kv::EnvelopeSteps& steps) {
+                kv::advanceEnvelope (env, steps);
+                EXPECT_EQ (after.stage, env.stage) << "voice " << i;
+                EXPECT_EQ (after.level, env.level) << "voice " << i;
+                EXPECT_EQ (after.releaseSamples, env.releaseSamples) << "voice " << i;
+            };
+            expectStep (before[(size_t) i].ampEnv, g.ampEnv, f.amp);
+            if (c.filterAdsr)
+                expectStep (before[(size_t) i].filterEnv, g.filterEnv, f.filter);
         }
         // Every lane of every voice, bit for bit (the lanes are plain arrays without padding).
         EXPECT_EQ (std::memcmp (&grouped->lanes(), &single->lanes(), sizeof (kv::VoiceLanes)), 0) << "active " << std::hex << c.active;
     }
+    EXPECT_NE (endedInSomeCase, 0u) << "the cases must end a voice's envelope";
 }
