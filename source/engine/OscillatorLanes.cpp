@@ -99,9 +99,10 @@ enum FmUse
 
 // The N voices from `base`; only those whose bit is set in `active` keep their new state.
 // Sixteen voices run as two groups of eight that share the set-up. `avx2`: built for
-// AVX2, the spectral reads gathered. `copies` (1 or 3) is fixed per build of the kernel:
-// a single copy then runs no copy loop, whose hoisted constants cost more than the copy.
-template <int N, bool avx2, int copies, BankUse bankUse, FmUse fmUse>
+// AVX2, the phases rounded by instruction (osc::rounded); `gathered`: the spectral reads
+// gathered (AVX2, a group). `copies` (1 or 3) is fixed per build of the kernel: a single
+// copy then runs no copy loop, whose hoisted constants cost more than the copy.
+template <int N, bool avx2, bool gathered, int copies, BankUse bankUse, FmUse fmUse>
 KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, const OscillatorInputs& in, const float* noise, float* source,
                                   float* side) noexcept
 {
@@ -158,27 +159,27 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
             const Doubles t1 = load<Doubles> (&L.osc1Step[j][group]);
             const Doubles t2 = load<Doubles> (&L.osc2Step[j][group]);
             // The next phases first: the masked steps then need not stay live through the shapes.
-            storePhases (&L.osc1Phase[j][group], advance (p1, activeSteps (t1, on)));
-            storePhases (&L.osc2Phase[j][group], advance (p2, activeSteps (t2, on)));
+            storePhases (&L.osc1Phase[j][group], advance<avx2> (p1, activeSteps (t1, on)));
+            storePhases (&L.osc2Phase[j][group], advance<avx2> (p2, activeSteps (t2, on)));
 
-            const Floats w = needOsc2 ? classicShape (morph2, p2, t2) : Floats {};
+            const Floats w = needOsc2 ? classicShape<avx2> (morph2, p2, t2) : Floats {};
             // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
             // and the spectral bank.
-            const Floats phase1 = fm ? centred (p1) + w * fmCycles : centred (p1);
+            const Floats phase1 = fm ? centred<avx2> (p1) + w * fmCycles : centred<avx2> (p1);
 
             Floats spectralValue {};
             if (spectral)
             {
                 // Sample index and fraction side by side; only the table reads go voice by voice,
                 // idle lanes too (their state is always a valid one), so the loop has no gaps.
-                const Floats read = wrap (phase1) * (float) SpectralTable::size;
+                const Floats read = wrap<avx2> (phase1) * (float) SpectralTable::size;
                 const auto whole = wholePart (read);
                 const Floats fraction = read - toFloats<Floats> (whole);
                 // A phase that rounds up to exactly 1 gives sample 1024 at fraction 0: sample 0,
                 // where the mask puts it. The mask keeps any index within the table.
                 auto index = whole & (SpectralTable::size - 1);
                 const auto offset = spectralOffset (load<decltype (index)> (&L.bandLevel[j][group]), index);
-                if constexpr (avx2)
+                if constexpr (gathered)
                 {
                     spectralValue = readSpectralGathered (current, offset, fraction);
                     if (familyFade < 1.0f)
@@ -202,7 +203,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
 
             Floats classicValue {};
             if (classic)
-                classicValue = fm ? sinCycles (phase1) : classicShape (morph1, p1, t1);
+                classicValue = fm ? sinCycles<avx2> (phase1) : classicShape<avx2> (morph1, p1, t1);
 
             Floats o;
             if (bankUse == spectralOnly || (bankUse == anyBank && bank >= 1.0f))
@@ -222,8 +223,8 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
         }
 
         const Doubles sub = load<Doubles> (&L.subPhase[group]);
-        const Floats out = mainSum + osc::sinCentred (centred (sub)) * in.sub + load<Floats> (noise + group) * in.noise;
-        storePhases (&L.subPhase[group], advance (sub, activeSteps (load<Doubles> (&L.subStep[group]), on)));
+        const Floats out = mainSum + osc::sinCentred (centred<avx2> (sub)) * in.sub + load<Floats> (noise + group) * in.noise;
+        storePhases (&L.subPhase[group], advance<avx2> (sub, activeSteps (load<Doubles> (&L.subStep[group]), on)));
         lanes::store (source + group, out);
         lanes::store (side + group, sideSum);
     }
@@ -246,7 +247,7 @@ __attribute__ ((target ("avx2"))) void renderWithAvx2 (unsigned where, VoiceLane
 {
     // One voice reads the spectral bank voice by voice, as the portable path does; the
     // build for AVX2 still spares it register copies.
-    renderGroups<N, (N > 1), copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
+    renderGroups<N, true, (N > 1), copies, bankUse, fmUse> (L, (int) (where & 15u), where >> 4, in, noise, source, side);
 }
 
 // Without AVX2 a group of eight runs as fours: the compiler forms the selects of eight
@@ -257,11 +258,11 @@ void renderPortable (unsigned where, VoiceLanes& L, const OscillatorInputs& in, 
     const int base = (int) (where & 15u);
     const unsigned bits = where >> 4;
     if constexpr (N <= 4)
-        renderGroups<N, false, copies, bankUse, fmUse> (L, base, bits, in, noise, source, side);
+        renderGroups<N, false, false, copies, bankUse, fmUse> (L, base, bits, in, noise, source, side);
     else
         for (int four = 0; four < N; four += 4)
             if (((bits >> four) & 15u) != 0)
-                renderGroups<4, false, copies, bankUse, fmUse> (L, base + four, (bits >> four) & 15u, in, noise, source, side);
+                renderGroups<4, false, false, copies, bankUse, fmUse> (L, base + four, (bits >> four) & 15u, in, noise, source, side);
 }
 
 // The builds for AVX2 and the portable ones run the same arithmetic, operation for

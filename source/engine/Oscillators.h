@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <immintrin.h> // declares the rounding builtins for code built for AVX2
 #include <type_traits>
 #include <utility>
 
@@ -36,43 +37,105 @@ template <typename T> KV_LANE_INLINE T splat (Element<T> x) noexcept
     return T {} + x;
 }
 
+// The functions below that round take `rounding`: true only in code built for AVX2,
+// which has an instruction that rounds a number or a register of lanes to a whole number
+// in any direction. It then takes the place of a pair of conversions or of an add and a
+// subtract, with the same result (only the sign of a zero may differ, which no sum hears).
+// Without it, the arithmetic below, which runs on any processor.
+namespace rounded
+{
+enum Direction
+{
+    nearest = 0x08, // ties to even; the flags ask for no inexact exception, as the arithmetic raises none
+    down = 0x09,
+    towardZero = 0x0b
+};
+
+// x rounded by the instruction: one number, or a register (four doubles or four or eight
+// floats) at a time; eight doubles take two.
+template <Direction direction, typename T> KV_LANE_INLINE T whole (T x) noexcept
+{
+    if constexpr (std::is_floating_point_v<T>)
+    {
+        // Built for AVX2, GCC turns these into the one instruction (ties to even in the
+        // default rounding mode, as the arithmetic).
+        constexpr bool single = std::is_same_v<T, float>;
+        if constexpr (direction == nearest)
+            return single ? __builtin_nearbyintf (x) : __builtin_nearbyint (x);
+        else if constexpr (direction == down)
+            return single ? __builtin_floorf (x) : __builtin_floor (x);
+        else
+            return single ? __builtin_truncf (x) : __builtin_trunc (x);
+    }
+    else if constexpr (sizeof (T) == 8 * sizeof (double))
+    {
+        // Halves parted and joined by copies, which GCC keeps in the two registers that
+        // hold the vector; a shuffle or lanes taken one by one would go through memory.
+        lanes::Lanes<4>::Doubles halves[2];
+        __builtin_memcpy (halves, &x, sizeof x);
+        for (auto& half : halves)
+            half = __builtin_ia32_roundpd256 (half, direction);
+        __builtin_memcpy (&x, halves, sizeof x);
+        return x;
+    }
+    else if constexpr (std::is_same_v<Element<T>, double>)
+    {
+        static_assert (sizeof (T) == 4 * sizeof (double));
+        return __builtin_ia32_roundpd256 (x, direction);
+    }
+    else if constexpr (sizeof (T) == 8 * sizeof (float))
+        return __builtin_ia32_roundps256 (x, direction);
+    else
+    {
+        static_assert (sizeof (T) == 4 * sizeof (float));
+        return __builtin_ia32_roundps (x, direction);
+    }
+}
+} // namespace rounded
+
 // Nearest integer, ties to even, as std::nearbyint gives in the default rounding mode,
 // for |x| < 2^51 (double) or 2^22 (float): adding 1.5 * 2^52 (2^23) leaves no fraction
 // bits, so the add itself rounds. Inline arithmetic instead of a library call in the
 // per-sample paths.
-template <typename T> KV_LANE_INLINE T roundNearest (T x) noexcept
+template <bool rounding = false, typename T> KV_LANE_INLINE T roundNearest (T x) noexcept
 {
+    if constexpr (rounding)
+        return rounded::whole<rounded::nearest> (x);
     constexpr Element<T> shifter = std::is_same_v<Element<T>, float> ? 12582912.0f : 6755399441055744.0;
     return (x + shifter) - shifter;
 }
 
 // std::floor exactly, in the same range.
-template <typename T> KV_LANE_INLINE T floorExact (T x) noexcept
+template <bool rounding = false, typename T> KV_LANE_INLINE T floorExact (T x) noexcept
 {
+    if constexpr (rounding)
+        return rounded::whole<rounded::down> (x);
     const T r = roundNearest (x);
     return r > x ? r - Element<T> (1) : r;
 }
 
 // A phase in cycles back into 0..1.
-template <typename T> KV_LANE_INLINE T wrap (T phase) noexcept
+template <bool rounding = false, typename T> KV_LANE_INLINE T wrap (T phase) noexcept
 {
-    return phase - floorExact (phase);
+    return phase - floorExact<rounding> (phase);
 }
 
 // Phase p (0..1) moved on by step t (0..1) and wrapped: the same as wrap (p + t), by a
 // truncation, which costs no compare on a vector wider than one register.
-template <typename T> KV_LANE_INLINE T advance (T p, T t) noexcept
+template <bool rounding = false, typename T> KV_LANE_INLINE T advance (T p, T t) noexcept
 {
     const T q = p + t;
+    if constexpr (rounding)
+        return q - rounded::whole<rounded::towardZero> (q);
     return q - toDouble (lanes::truncate (q));
 }
 
 // A phase in cycles as float, -0.5..0.5: its signed distance from the nearest whole
 // cycle, taken in double and rounded once, so the float keeps its full resolution next
 // to the edge at 0, where the step correction divides by the step.
-template <typename T> KV_LANE_INLINE auto centred (T phase) noexcept
+template <bool rounding = false, typename T> KV_LANE_INLINE auto centred (T phase) noexcept
 {
-    return toFloat (phase - roundNearest (phase));
+    return toFloat (phase - roundNearest<rounding> (phase));
 }
 
 // sin(2 pi x) for x in -0.5..0.5: folded to a quarter wave, then an odd polynomial. In
@@ -110,9 +173,9 @@ template <typename T> KV_LANE_INLINE T sinCentred (T x) noexcept
 }
 
 // sin(2 pi p) for any phase in cycles.
-template <typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
+template <bool rounding = false, typename T> KV_LANE_INLINE T sinCycles (T p) noexcept
 {
-    return sinCentred (p - roundNearest (p));
+    return sinCentred (p - roundNearest<rounding> (p));
 }
 
 // |x|; on a vector by clearing the sign bit, one operation instead of a compare and a select.
@@ -205,10 +268,10 @@ inline MorphPoint morphPoint (double x) noexcept
 
 // Shape x (a number or a MorphPoint); phase p (0..1) and step t in cycles. Phase and step
 // come as double; the shape is formed in float.
-template <typename X, typename T> KV_LANE_INLINE auto classicShape (X x, T p, T t) noexcept
+template <bool rounding = false, typename X, typename T> KV_LANE_INLINE auto classicShape (X x, T p, T t) noexcept
 {
     using F = decltype (toFloat (p));
-    const F fromZero = centred (p); // from the edge at 0; the sine's phase
+    const F fromZero = centred<rounding> (p); // from the edge at 0; the sine's phase
     if (isSine (x))
         return sinCentred (fromZero);
     const F fromHalf = toFloat (p - 0.5); // from the square's edge at 0.5, exact in double

@@ -65,6 +65,89 @@ TEST (ClassicShapeFloat, SineAndPhaseAdvance)
             EXPECT_EQ (kv::osc::advance (p, t), kv::osc::wrap (p + t)) << p << " + " << t;
 }
 
+// Every rounding the kernels built for AVX2 do by instruction, done by the arithmetic that
+// runs on any processor as well, over the lanes of one vector type (or one number).
+template <typename V> struct RoundedBothWays
+{
+    using E = kv::osc::Element<V>;
+    static constexpr int n = (int) (sizeof (V) / sizeof (E));
+    E byInstruction[5][n], byArithmetic[5][n];
+};
+
+template <typename V> __attribute__ ((target ("avx2"))) RoundedBothWays<V> roundBothWays (const V* x, const V* p, const V* t)
+{
+    using kv::osc::advance, kv::osc::floorExact, kv::osc::roundNearest, kv::osc::wrap;
+    RoundedBothWays<V> r;
+    // Phases advance in double only; a float lane repeats its wrap there.
+    V advanced = wrap<true> (*x), advancedArithmetic = wrap (*x);
+    if constexpr (std::is_same_v<typename RoundedBothWays<V>::E, double>)
+    {
+        advanced = advance<true> (*p, *t);
+        advancedArithmetic = advance (*p, *t);
+    }
+    const V instruction[5] { roundNearest<true> (*x), floorExact<true> (*x), wrap<true> (*x), advanced, kv::osc::sinCycles<true> (*x) };
+    const V arithmetic[5] { roundNearest (*x), floorExact (*x), wrap (*x), advancedArithmetic, kv::osc::sinCycles (*x) };
+    for (int k = 0; k < 5; ++k)
+        for (int i = 0; i < r.n; ++i)
+        {
+            r.byInstruction[k][i] = kv::lanes::get (instruction[k], i);
+            r.byArithmetic[k][i] = kv::lanes::get (arithmetic[k], i);
+        }
+    return r;
+}
+
+template <typename V> void expectSameRounding (const char* type)
+{
+    using E = kv::osc::Element<V>;
+    constexpr int n = RoundedBothWays<V>::n;
+    // Ties either side of zero, the edges of a cycle, numbers just off a whole one.
+    const E values[] { E (0),
+                       -E (0),
+                       E (0.5),
+                       E (1.5),
+                       E (2.5),
+                       E (-0.5),
+                       E (-1.5),
+                       E (-2.5),
+                       std::nextafter (E (0.5), E (0)),
+                       std::nextafter (E (1), E (0)),
+                       E (1),
+                       E (1.2),
+                       E (-0.7),
+                       E (1e-17),
+                       E (3.75),
+                       E (-3.75) };
+    const E phases[] { E (0), E (0.3), E (0.8), E (0.9), std::nextafter (E (1), E (0)), E (0.5), E (0.999), E (0.25) };
+    const E steps[] { E (0), E (1e-17), E (0.1), E (0.2), E (0.2), E (0.5), E (0.001), E (0.75) };
+    for (int first = 0; first < 16; first += n)
+    {
+        V x {}, p {}, t {};
+        for (int i = 0; i < n; ++i)
+        {
+            kv::lanes::set (x, i, values[first + i]);
+            kv::lanes::set (p, i, phases[(first + i) % 8]);
+            kv::lanes::set (t, i, steps[(first + 3 * i) % 8]);
+        }
+        const auto r = roundBothWays (&x, &p, &t);
+        const char* what[] { "nearest", "floor", "wrap", "advance", "sine" };
+        for (int k = 0; k < 5; ++k)
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ (r.byInstruction[k][i], r.byArithmetic[k][i]) << type << ' ' << what[k] << " of " << values[first + i];
+    }
+}
+
+TEST (ClassicShapeFloat, RoundingInstructionMatchesTheArithmetic)
+{
+    if (! kv::lanes::hasAvx2)
+        GTEST_SKIP() << "no AVX2 here: the kernels use the arithmetic";
+    expectSameRounding<double> ("double");
+    expectSameRounding<float> ("float");
+    expectSameRounding<kv::lanes::Lanes<4>::Doubles> ("4 doubles");
+    expectSameRounding<kv::lanes::Lanes<8>::Doubles> ("8 doubles");
+    expectSameRounding<kv::lanes::Lanes<4>::Floats> ("4 floats");
+    expectSameRounding<kv::lanes::Lanes<8>::Floats> ("8 floats");
+}
+
 // Two banks with the same eight voices: one renders them as a group, the other one voice
 // at a time. Phases sit at and next to the edges, where the float shape is most delicate.
 struct GroupAndSingle
