@@ -57,17 +57,12 @@ inline bool lfo2Routed (const Params& p) noexcept
 // one of the values it reads moves, and applies it to the two LFO values each sample.
 struct ModRouting
 {
-    // One lane per target (the last two unused), so the sums form side by side.
+    // One lane per target, in the order of ModFrame::Target (the last two unused), so the
+    // sums form side by side.
     using Targets = lanes::Lanes<8>::Floats;
 
-    int legacy1Target = 0;
-    int legacy2Target = 0;
-    float legacy1 = 0.0f;
-    float legacy2 = 0.0f;
-    float depth1[ModFrame::numTargets] {};
-    float depth2[ModFrame::numTargets] {};
-    // The same depths in lanes: each legacy depth at its target and 0 elsewhere.
-    Targets legacy1Lanes {}, legacy2Lanes {}, depth1Lanes {}, depth2Lanes {};
+    // Each legacy depth at its target and 0 elsewhere, and the parallel route depths.
+    Targets legacy1 {}, legacy2 {}, depth1 {}, depth2 {};
     bool lfo1On = false; // the LFO reaches a target, so its output has to be formed
     bool lfo2On = false;
     float chorusEff = 0.0f;
@@ -80,19 +75,13 @@ inline ModRouting formRouting (const Params& p) noexcept
 {
     auto legacyTarget = [] (int target) { return std::clamp (target, 0, (int) ModFrame::numTargets - 1); };
     ModRouting r;
-    r.legacy1Target = legacyTarget (p.lfoTarget);
-    r.legacy2Target = legacyTarget (p.lfo2Target);
-    r.legacy1 = lfo1LegacyAmount (p);
-    r.legacy2 = lfo2LegacyAmount (p);
+    r.legacy1[legacyTarget (p.lfoTarget)] = lfo1LegacyAmount (p);
+    r.legacy2[legacyTarget (p.lfo2Target)] = lfo2LegacyAmount (p);
     for (int d = 0; d < ModFrame::numTargets; ++d)
     {
         r.depth1[d] = p.*lfo1Routes[d];
         r.depth2[d] = p.*lfo2Routes[d];
-        r.depth1Lanes[d] = r.depth1[d];
-        r.depth2Lanes[d] = r.depth2[d];
     }
-    r.legacy1Lanes[r.legacy1Target] = r.legacy1;
-    r.legacy2Lanes[r.legacy2Target] = r.legacy2;
     r.lfo1On = lfo1Routed (p);
     r.lfo2On = lfo2Routed (p);
     r.chorusEff = std::clamp (p.chorus + 0.3f * p.macroSpace, 0.0f, 0.7f);
@@ -113,9 +102,9 @@ __attribute__ ((always_inline)) inline void applyLfoValues (const ModRouting& r,
     // sums stay the zeros they start as.
     if (r.lfo1On || r.lfo2On)
     {
-        sums = sums + r.legacy1Lanes * lfo1;
-        sums = sums + r.legacy2Lanes * lfo2;
-        sums = sums + (lfo1 * r.depth1Lanes + lfo2 * r.depth2Lanes);
+        sums = sums + r.legacy1 * lfo1;
+        sums = sums + r.legacy2 * lfo2;
+        sums = sums + (lfo1 * r.depth1 + lfo2 * r.depth2);
     }
     static_assert (sizeof (frame.sums) <= sizeof (sums));
     std::memcpy (frame.sums, &sums, sizeof (frame.sums));
