@@ -117,56 +117,88 @@ TEST (VoiceFinishLanes, AGroupSoundsAsItsVoicesOneByOneAndIdleVoicesKeepTheirSta
         for (const auto& s : settings)
             expectSameAsOneByOne (s, active);
 }
-// Each comb setting and drive shape runs a kernel of its own: a voice inside a group comes
-// out as two lowpass filter stages and the one-voice stages (comb ring, shape, pan) make
-// it, unknown shapes soft.
-TEST (VoiceFinishLanes, EachCombAndDriveSettingShapesAsTheOneVoiceStages)
+// Each filter setting, comb setting and drive shape runs a kernel of its own: a voice
+// inside a group comes out as the one-voice stages (filter stages, comb ring, shape, pan)
+// make it, unknown shapes soft.
+TEST (VoiceFinishLanes, EachFilterCombAndDriveSettingShapesAsTheOneVoiceStages)
 {
+    enum Response
+    {
+        low,
+        band,
+        high
+    };
+    const struct
+    {
+        int filterSelect, filterMode;
+        Response response;
+        int stages;
+        bool filtersSide, saturated;
+    } filters[] {
+        { 0, 0, low, 1, false, false }, { 0, 1, low, 2, false, true },  { 0, 2, band, 1, false, false }, // legacy: side dry
+        { 1, 0, low, 1, true, false },  { 2, 0, low, 2, true, false },  { 3, 0, high, 1, true, false },
+        { 4, 0, high, 2, true, false }, { 5, 0, band, 1, true, false }, { 6, 0, band, 2, true, false },
+    };
     const struct
     {
         float comb;
         int driveMode;
     } cases[] { { 0.0f, 0 }, { 0.0f, 1 }, { 0.0f, 2 }, { 0.0f, 5 }, { 0.5f, 0 }, { 0.5f, 1 }, { 0.5f, 2 }, { 0.5f, 5 } };
     constexpr int voice = 3;
-    for (const auto& c : cases)
-    {
-        auto bank = std::make_unique<kv::VoiceBank>();
-        setUpVoices (*bank);
-        const kv::SvfCoefficients coefficients { bank->lanes().filterG[voice], bank->lanes().filterH[voice], 0.4f };
-        float mainStages[2][2] {}, sideStages[2][2] {};
-        std::vector<float> ring (kv::Voice::combLength, 0.0f);
-        uint64_t write = (uint64_t) bank->lanes().combWrite[voice];
-        const int delay = bank->lanes().combDelay[voice];
-
-        kv::VoiceFrame f;
-        f.comb = c.comb;
-        f.driveGain = 2.5f;
-        f.driveMode = c.driveMode;
-        f.panSum = 0.4f;
-        f.filterSettings.filterSelect = 2; // LP 24, side path filtered too
-        f.damping = coefficients.k;
-        kv::selectVoiceStages (f);
-        for (int n = 0; n < 300; ++n)
+    constexpr float saturationGain = 2.2f;
+    for (const auto& filter : filters)
+        for (const auto& c : cases)
         {
-            float main[16], side[16], gain[16], left[16], right[16];
-            for (int i = 0; i < 16; ++i)
-            {
-                main[i] = 1.5f * std::sin (0.07f * (float) (n * (i + 1)));
-                side[i] = 0.2f * std::cos (0.03f * (float) (n + i));
-                gain[i] = 0.4f + 0.02f * (float) i;
-            }
-            kv::filterAndFinishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
+            auto bank = std::make_unique<kv::VoiceBank>();
+            setUpVoices (*bank);
+            const kv::SvfCoefficients coefficients { bank->lanes().filterG[voice], bank->lanes().filterH[voice], 0.4f };
+            float mainStages[2][2] {}, sideStages[2][2] {};
+            std::vector<float> ring (kv::Voice::combLength, 0.0f);
+            uint64_t write = (uint64_t) bank->lanes().combWrite[voice];
+            const int delay = bank->lanes().combDelay[voice];
+            const auto stages = [&] (float (&state)[2][2], float x, bool saturated) {
+                const auto pick = [&] (const kv::SvfOutputs& o) {
+                    return filter.response == low ? o.low : filter.response == band ? o.band : o.high;
+                };
+                x = pick (kv::svfTick (state[0], x, coefficients));
+                if (saturated)
+                    x = kv::tanhFast (x * saturationGain);
+                return filter.stages == 2 ? pick (kv::svfTick (state[1], x, coefficients)) : x;
+            };
 
-            float y = kv::svfTick (mainStages[1], kv::svfTick (mainStages[0], main[voice], coefficients).low, coefficients).low;
-            const float s = kv::svfTick (sideStages[1], kv::svfTick (sideStages[0], side[voice], coefficients).low, coefficients).low;
-            if (c.comb > 0.0f)
-                y = kv::runComb (ring.data(), write, y, c.comb, delay);
-            y = kv::shapeDrive (y * f.driveGain, c.driveMode);
-            float expectedLeft = 0.0f, expectedRight = 0.0f;
-            kv::panIntoSum (y, s, gain[voice], f.panSum, expectedLeft, expectedRight);
-            ASSERT_EQ (left[voice], expectedLeft) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
-            ASSERT_EQ (right[voice], expectedRight) << "comb " << c.comb << " drive " << c.driveMode << ", sample " << n;
+            kv::VoiceFrame f;
+            f.comb = c.comb;
+            f.driveGain = 2.5f;
+            f.driveMode = c.driveMode;
+            f.panSum = 0.4f;
+            f.filterSettings.filterSelect = filter.filterSelect;
+            f.filterSettings.filterMode = filter.filterMode;
+            f.filterSettings.saturationGain = saturationGain;
+            f.damping = coefficients.k;
+            kv::selectVoiceStages (f);
+            const std::string what = "select " + std::to_string (filter.filterSelect) + " mode " + std::to_string (filter.filterMode) +
+                                     " comb " + std::to_string (c.comb) + " drive " + std::to_string (c.driveMode);
+            for (int n = 0; n < 300; ++n)
+            {
+                float main[16], side[16], gain[16], left[16], right[16];
+                for (int i = 0; i < 16; ++i)
+                {
+                    main[i] = 1.5f * std::sin (0.07f * (float) (n * (i + 1)));
+                    side[i] = 0.2f * std::cos (0.03f * (float) (n + i));
+                    gain[i] = 0.4f + 0.02f * (float) i;
+                }
+                kv::filterAndFinishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
+
+                float y = stages (mainStages, main[voice], filter.saturated);
+                const float s = filter.filtersSide ? stages (sideStages, side[voice], false) : side[voice];
+                if (c.comb > 0.0f)
+                    y = kv::runComb (ring.data(), write, y, c.comb, delay);
+                y = kv::shapeDrive (y * f.driveGain, c.driveMode);
+                float expectedLeft = 0.0f, expectedRight = 0.0f;
+                kv::panIntoSum (y, s, gain[voice], f.panSum, expectedLeft, expectedRight);
+                ASSERT_EQ (left[voice], expectedLeft) << what << ", sample " << n;
+                ASSERT_EQ (right[voice], expectedRight) << what << ", sample " << n;
+            }
         }
-    }
 }
 } // namespace
