@@ -189,11 +189,12 @@ void Engine::panic (int channel, bool hard)
 
 void Engine::render (float& left, float& right)
 {
-    renderSample (left, right);
+    renderOne (left, right);
 }
 
-// Built for AVX2 and for the baseline, as the effects chain it takes in is.
-KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
+// Inlined into both forms of the render, so the effects chain's state does not cross a
+// call within a sample, and a run pays the entry to the render once.
+KV_LANE_INLINE void Engine::renderSample (float& left, float& right) noexcept
 {
     // Also every control tick, so a caller that writes `params` without saying so is
     // heard within 16 samples rather than never.
@@ -224,5 +225,22 @@ KV_LANE_CLONES void Engine::renderSample (float& left, float& right) noexcept
     left += sumL;
     right += sumR;
     ++sampleCounter;
+}
+
+// Both forms built for AVX2 and for the baseline, as the effects chain they take in is.
+KV_LANE_CLONES void Engine::renderOne (float& left, float& right) noexcept
+{
+    renderSample (left, right);
+}
+
+KV_LANE_CLONES void Engine::render (float* left, float* right, int numSamples) noexcept
+{
+    for (int j = 0; j < numSamples; ++j)
+    {
+        float l = 0.0f, r = 0.0f; // added into zeros, as a caller of the one-sample form does
+        renderSample (l, r);
+        left[j] = l;
+        right[j] = r;
+    }
 }
 } // namespace kv

@@ -1,7 +1,8 @@
 #pragma once
 // kv::Engine: the sixteen-voice synthesizer. It owns the voices, the per-channel
 // held-note tables, its own quarter-note clock, the modulation and effect state, and
-// renders one stereo sample per `render` call so every MIDI event lands on its sample.
+// renders one stereo sample per `render` call so every MIDI event lands on its sample (or
+// the run of samples between two events in one call).
 //
 // Threading: audio thread only. The processor writes `params` once per block and then
 // calls `paramsChanged`, calls `transport` once per block and routes MIDI between
@@ -46,6 +47,9 @@ public:
 
     // Adds one stereo sample into left and right.
     void render (float& left, float& right);
+    // Writes the next `numSamples` stereo samples into left and right: the samples `render`
+    // would add one by one into zeros, bit for bit, without a call per sample.
+    void render (float* left, float* right, int numSamples) noexcept;
 
     // Call after writing `params`, before the next `render`: the values formed from them
     // and the tempo (LFO steps, routing, the movement clock's step, the voices' and the
@@ -154,7 +158,8 @@ private:
     void resetState() noexcept; // all but the effects' lines and state
     void jumpSmoothedValues() noexcept;
 
-    void renderSample (float& left, float& right) noexcept; // the body of `render`
+    void renderSample (float& left, float& right) noexcept; // the body of both forms of `render`
+    void renderOne (float& left, float& right) noexcept;    // the one-sample form, built per instruction set
 
     // Per-sample stages, each in the file of its subsystem.
     void advanceMovement() noexcept; // Movement.cpp
@@ -163,7 +168,7 @@ private:
     bool movementIdle() const noexcept { return (params.sequenceMode | params.arp | movementMode | (int) latchActive) == 0; }
     // The LFO phases every sample; the routed LFOs and the smoothed values only where they
     // have work (Modulation.cpp). Inlined into the render.
-    void advanceModulation (bool recheck) noexcept
+    KV_LANE_INLINE void advanceModulation (bool recheck) noexcept
     {
         advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
         advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
@@ -172,7 +177,7 @@ private:
         if (recheck || ! smoothingSettled)
             advanceSmoothing();
     }
-    void applyLfos() noexcept;           // Modulation.cpp
+    void applyLfos() noexcept;
     void advanceSmoothing() noexcept;    // Modulation.cpp
     void formModulationRates() noexcept; // Modulation.cpp
     // Everything formed from the parameters, the tempo and the sample rate alone: called
@@ -239,5 +244,28 @@ __attribute__ ((always_inline)) inline bool Engine::ModulationInputs::update (co
         sampleRate = rate;
     }
     return changed;
+}
+
+// Inlined into the render, itself built for each instruction set. An LFO that reaches no
+// target contributes 0 whatever its value; its sine is skipped. With neither routed, the
+// frame formed with the routing stands and this is not called. Two routed sines are formed side by side, each lane as `lfoValue` forms it
+// alone; only the sums move here, the effect amounts stay as the routing set them.
+KV_LANE_INLINE void Engine::applyLfos() noexcept
+{
+    float lfo1, lfo2;
+    if (routing.lfo1On && routing.lfo2On && params.lfoShape == lfoSine && params.lfo2Shape == lfoSine)
+    {
+        using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
+        const Pair turns { lfo1Phase - fast::truncated (lfo1Phase), lfo2Phase - fast::truncated (lfo2Phase) };
+        const Pair sines = fast::detail::sinOfFraction (turns);
+        lfo1 = (float) sines[0];
+        lfo2 = (float) sines[1];
+    }
+    else
+    {
+        lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
+        lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
+    }
+    applyLfoValues (routing, lfo1, lfo2, currentFrame);
 }
 } // namespace kv

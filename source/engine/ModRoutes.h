@@ -4,10 +4,15 @@
 // chorus, echo, room and drive amounts. Inline: inlined, the route table turns into
 // fixed offsets.
 
+#include "engine/Lanes.h"
 #include "engine/ModFrame.h"
 #include "shell/Params.h"
 
 #include <algorithm>
+#include <cstring>
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpsabi" // inlined: no vector crosses a call
 
 namespace kv
 {
@@ -52,12 +57,12 @@ inline bool lfo2Routed (const Params& p) noexcept
 // one of the values it reads moves, and applies it to the two LFO values each sample.
 struct ModRouting
 {
-    int legacy1Target = 0;
-    int legacy2Target = 0;
-    float legacy1 = 0.0f;
-    float legacy2 = 0.0f;
-    float depth1[ModFrame::numTargets] {};
-    float depth2[ModFrame::numTargets] {};
+    // One lane per target, in the order of ModFrame::Target (the last two unused), so the
+    // sums form side by side.
+    using Targets = lanes::Lanes<8>::Floats;
+
+    // Each legacy depth at its target and 0 elsewhere, and the parallel route depths.
+    Targets legacy1 {}, legacy2 {}, depth1 {}, depth2 {};
     bool lfo1On = false; // the LFO reaches a target, so its output has to be formed
     bool lfo2On = false;
     float chorusEff = 0.0f;
@@ -70,10 +75,8 @@ inline ModRouting formRouting (const Params& p) noexcept
 {
     auto legacyTarget = [] (int target) { return std::clamp (target, 0, (int) ModFrame::numTargets - 1); };
     ModRouting r;
-    r.legacy1Target = legacyTarget (p.lfoTarget);
-    r.legacy2Target = legacyTarget (p.lfo2Target);
-    r.legacy1 = lfo1LegacyAmount (p);
-    r.legacy2 = lfo2LegacyAmount (p);
+    r.legacy1[legacyTarget (p.lfoTarget)] = lfo1LegacyAmount (p);
+    r.legacy2[legacyTarget (p.lfo2Target)] = lfo2LegacyAmount (p);
     for (int d = 0; d < ModFrame::numTargets; ++d)
     {
         r.depth1[d] = p.*lfo1Routes[d];
@@ -88,20 +91,30 @@ inline ModRouting formRouting (const Params& p) noexcept
     return r;
 }
 
-// Fills `frame` from zero.
-inline void applyRouting (const ModRouting& r, float lfo1, float lfo2, ModFrame& frame) noexcept
+// The modulation sums for two LFO values, written into `frame.sums` (the effect amounts
+// are left as they are). All six targets at once, each lane in the order of the one-target
+// form: 0, plus the legacy routes (a target that is not a legacy one adds a zero product,
+// which leaves any sum as it is: a sum begun from +0 is never -0), plus the parallel pair.
+__attribute__ ((always_inline)) inline void applyLfoValues (const ModRouting& r, float lfo1, float lfo2, ModFrame& frame) noexcept
 {
-    frame = ModFrame {};
+    ModRouting::Targets sums {};
     // An LFO that reaches no target has every depth at exactly 0: with neither on, the
     // sums stay the zeros they start as.
     if (r.lfo1On || r.lfo2On)
     {
-        frame.sums[r.legacy1Target] += r.legacy1 * lfo1;
-        frame.sums[r.legacy2Target] += r.legacy2 * lfo2;
-        for (int d = 0; d < ModFrame::numTargets; ++d)
-            frame.sums[d] += lfo1 * r.depth1[d] + lfo2 * r.depth2[d];
+        sums = sums + r.legacy1 * lfo1;
+        sums = sums + r.legacy2 * lfo2;
+        sums = sums + (lfo1 * r.depth1 + lfo2 * r.depth2);
     }
+    static_assert (sizeof (frame.sums) <= sizeof (sums));
+    std::memcpy (frame.sums, &sums, sizeof (frame.sums));
+}
 
+// Fills `frame` from zero.
+inline void applyRouting (const ModRouting& r, float lfo1, float lfo2, ModFrame& frame) noexcept
+{
+    frame = ModFrame {};
+    applyLfoValues (r, lfo1, lfo2, frame);
     frame.chorusEff = r.chorusEff;
     frame.delayEff = r.delayEff;
     frame.spaceEff = r.spaceEff;
@@ -113,3 +126,5 @@ inline void formModulation (const Params& p, float lfo1, float lfo2, ModFrame& f
     applyRouting (formRouting (p), lfo1, lfo2, frame);
 }
 } // namespace kv
+
+#pragma GCC diagnostic pop

@@ -45,15 +45,6 @@ void Engine::formFromParams() noexcept
     effects.setParams (params, tempo);
 }
 
-// An LFO that reaches no target contributes 0 whatever its value; its sine is skipped.
-// With neither routed, the frame formed with the routing stands and this is not called.
-void Engine::applyLfos() noexcept
-{
-    const float lfo1 = routing.lfo1On ? lfoValue (params.lfoShape, lfo1Phase, lfo1Hold) : 0.0f;
-    const float lfo2 = routing.lfo2On ? lfoValue (params.lfo2Shape, lfo2Phase, lfo2Hold) : 0.0f;
-    applyRouting (routing, lfo1, lfo2, currentFrame);
-}
-
 // The smoothed values. Once a step leaves every one of them as it was (bit for bit),
 // each sits where its steps end, and later steps would leave them too until a target
 // or the rate moves: the steps stop until the parameters are next checked (at

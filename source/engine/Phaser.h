@@ -44,7 +44,8 @@ public:
         onStereoPair (left, right, [&] (StereoLanes& x) { process (x); });
     }
 
-    // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.
+    // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and
+    // 3 (the upper lanes run the same sections on the copy, so they stay a copy).
     __attribute__ ((always_inline)) void process (StereoLanes& x) noexcept
     {
         const double phase = sweep.advance();
@@ -53,42 +54,9 @@ public:
             tick = 0;
             return;
         }
-        float left = x[0], right = x[1];
-        mixIn (left, right, phase);
-        x = StereoLanes { left, right, left, right };
-    }
-
-private:
-    static constexpr int interval = 16;
-
-    using StereoFloats = float __attribute__ ((vector_size (2 * sizeof (float))));
-
-    // Both channels side by side, lane 0 left and lane 1 right. Out of line: a phaser that
-    // is not mixed in costs its caller no registers.
-    KV_LANE_CLONES __attribute__ ((noinline)) void mixIn (float& left, float& right, double phase) noexcept
-    {
-        // The all-pass coefficients follow a slow sweep: formed exactly every sixteen
-        // samples, here, eight and sixteen samples on, and drawn as the parabola through
-        // the three between.
         if (tick == 0 || depth != coeffDepth)
-        {
-            coeffDepth = depth;
-            coeffStart = tick;
-            const int span = interval - tick;
-            coeffSpan = 1.0 / (double) span;
-            const double step = sweep.stepPerSample();
-            const StereoDoubles at { phase, phase + 0.15 }; // the right channel's sweep runs ahead
-            const StereoDoubles now = coefficients (at);
-            const StereoDoubles middle = coefficients (at + 0.5 * (double) span * step);
-            const StereoDoubles end = coefficients (at + (double) span * step);
-            coeffNow = now;
-            coeffSlope = 4.0 * middle - 3.0 * now - end;
-            coeffBend = 2.0 * now - 4.0 * middle + 2.0 * end;
-        }
-        const double u = (double) (tick - coeffStart) * coeffSpan;
-        const auto coeff = __builtin_convertvector(coeffNow + u * (coeffSlope + u * coeffBend), StereoFloats);
-        const StereoLanes a { coeff[0], coeff[1], 0.0f, 0.0f };
-        const StereoLanes x { left, right, 0.0f, 0.0f };
+            formCoefficients (phase);
+        const StereoLanes a = coeffs[tick];
         StereoLanes y = x;
 #pragma GCC unroll 4
         for (auto& state : states)
@@ -97,10 +65,36 @@ private:
             y = a * in + state;
             state = flushTiny (in - a * y);
         }
-        const StereoLanes out = (1.0f - mix) * x + mix * y;
-        left = out[0];
-        right = out[1];
+        x = (1.0f - mix) * x + mix * y;
         tick = tick + 1 == interval ? 0 : tick + 1;
+    }
+
+private:
+    static constexpr int interval = 16;
+
+    // The all-pass coefficients follow a slow sweep: formed exactly every sixteen samples,
+    // here, eight and sixteen samples on, and drawn as the parabola through the three for
+    // each sample left in the span, all at once. Out of line: it runs once per span, and a
+    // phaser that is not mixed in costs its caller no registers for it.
+    KV_LANE_CLONES __attribute__ ((noinline)) void formCoefficients (double phase) noexcept
+    {
+        coeffDepth = depth;
+        const int start = tick;
+        const int span = interval - tick;
+        const double spanShare = 1.0 / (double) span;
+        const double step = sweep.stepPerSample();
+        const StereoDoubles at { phase, phase + 0.15 }; // the right channel's sweep runs ahead
+        const StereoDoubles now = coefficients (at);
+        const StereoDoubles middle = coefficients (at + 0.5 * (double) span * step);
+        const StereoDoubles end = coefficients (at + (double) span * step);
+        const StereoDoubles slope = 4.0 * middle - 3.0 * now - end;
+        const StereoDoubles bend = 2.0 * now - 4.0 * middle + 2.0 * end;
+        for (int t = start; t < interval; ++t)
+        {
+            const double u = (double) (t - start) * spanShare;
+            const StereoDoubles c = now + u * (slope + u * bend);
+            coeffs[t] = StereoLanes { (float) c[0], (float) c[1], (float) c[0], (float) c[1] };
+        }
     }
 
     // The all-pass coefficient for a sweep position in turns, for both channels at once.
@@ -117,10 +111,8 @@ private:
     float mix = 0.0f;
     double depth = 0.6;
     int tick = 0;
-    int coeffStart = 0;
-    double coeffSpan = 1.0;
     double coeffDepth = 0.0;
-    StereoDoubles coeffNow {}, coeffSlope {}, coeffBend {};
+    StereoLanes coeffs[interval] {}; // this span's coefficients by tick, left and right (and a copy)
     StereoLanes states[numStages] {};
 };
 } // namespace kv

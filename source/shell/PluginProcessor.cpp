@@ -3,7 +3,9 @@
 #include "melody/MelodyPlayback.h"
 #include "shell/ValueText.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace
 {
@@ -393,7 +395,9 @@ double KelvaneProcessor::followHostClock (bool playingMelody) noexcept
 }
 
 // Per sample: the events due at that sample (the on-screen keyboard's at the first),
-// the melody scheduler, then one engine sample. Publishes the block's peak.
+// the melody scheduler, then one engine sample. While the melody scheduler has no work,
+// the samples up to the next event render as one run of the engine. Publishes the
+// block's peak.
 void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const juce::MidiBuffer& midiMessages, bool playingMelody,
                                       double tempo)
 {
@@ -406,8 +410,9 @@ void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const ju
     const auto end = midiMessages.cend();
     bool melodyStopped = false;
     float peak = 0.0f;
+    float discarded[64]; // the right side of a mono output
 
-    for (int j = 0; j < numSamples; ++j)
+    for (int j = 0; j < numSamples;)
     {
         if (j == 0) // the on-screen keyboard's notes join at the start of the block
             screenKeyboard.drain ([&] (const juce::MidiMessage& m) { handleBlockEvent (m, playingMelody, melodyStopped); });
@@ -423,14 +428,25 @@ void KelvaneProcessor::renderSamples (juce::AudioBuffer<float>& buffer, const ju
         {
             renderMelodyStep();
             melodyBeat += beatsPerSample;
+            float l = 0.0f, r = 0.0f;
+            engine.render (l, r);
+            left[j] = l;
+            if (right != nullptr)
+                right[j] = r;
+            peak = std::max ({ peak, std::abs (l), std::abs (r) });
+            ++j;
+            continue;
         }
 
-        float l = 0.0f, r = 0.0f;
-        engine.render (l, r);
-        left[j] = l;
-        if (right != nullptr)
-            right[j] = r;
-        peak = std::max ({ peak, std::abs (l), std::abs (r) });
+        int next = event != end ? std::clamp ((*event).samplePosition, j + 1, numSamples) : numSamples;
+        if (right == nullptr)
+            next = std::min (next, j + (int) std::size (discarded));
+        const int count = next - j;
+        float* rightRun = right != nullptr ? right + j : discarded;
+        engine.render (left + j, rightRun, count);
+        for (int k = 0; k < count; ++k)
+            peak = std::max ({ peak, std::abs (left[j + k]), std::abs (rightRun[k]) });
+        j = next;
     }
 
     if (melodyStopped)

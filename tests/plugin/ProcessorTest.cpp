@@ -138,6 +138,58 @@ TEST_F (PreparedProcessor, ZeroLengthBlockStoresZeroPeak)
     EXPECT_EQ (processor.getOutputPeak(), 0.0f);
 }
 
+// The block renders the samples between its events as runs of the engine: the same
+// samples as blocks of one sample each, which land every event on its sample by
+// construction, and on a mono output the same left side as on a stereo one.
+TEST (ProcessorRuns, EventsInsideABlockLandAsInOneSampleBlocks)
+{
+    struct Event
+    {
+        int sample;
+        juce::MidiMessage message;
+    };
+    const Event events[] = { { 0, juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100) },
+                             { 37, juce::MidiMessage::noteOn (1, 67, (juce::uint8) 90) },
+                             { 38, juce::MidiMessage::pitchWheel (1, 12000) },
+                             { 38, juce::MidiMessage::noteOff (1, 60) },
+                             { 200, juce::MidiMessage::noteOn (1, 64, (juce::uint8) 80) },
+                             { 255, juce::MidiMessage::noteOff (1, 67) } };
+    constexpr int total = 256;
+
+    KelvaneProcessor whole, single, mono;
+    for (auto* p : { &whole, &single, &mono })
+        p->prepareToPlay (48000.0, total);
+
+    juce::AudioBuffer<float> block (2, total), monoBlock (1, total);
+    auto allEvents = [&] {
+        juce::MidiBuffer midi; // the processor empties the buffer it is given
+        for (const auto& e : events)
+            midi.addEvent (e.message, e.sample);
+        return midi;
+    };
+    block.clear();
+    monoBlock.clear();
+    auto midi = allEvents(), monoMidi = allEvents();
+    whole.processBlock (block, midi);
+    mono.processBlock (monoBlock, monoMidi);
+
+    juce::AudioBuffer<float> one (2, 1);
+    for (int n = 0; n < total; ++n)
+    {
+        juce::MidiBuffer due;
+        for (const auto& e : events)
+            if (e.sample == n)
+                due.addEvent (e.message, 0);
+        one.clear();
+        single.processBlock (one, due);
+        for (int c = 0; c < 2; ++c)
+            ASSERT_EQ (one.getSample (c, 0), block.getSample (c, n)) << "channel " << c << ", sample " << n;
+        ASSERT_EQ (monoBlock.getSample (0, n), block.getSample (0, n)) << "mono, sample " << n;
+    }
+    EXPECT_GT (whole.getOutputPeak(), 0.0f);
+    EXPECT_EQ (whole.getOutputPeak(), block.getMagnitude (0, total));
+}
+
 namespace
 {
 struct ChangeCounter : juce::AudioProcessorListener
