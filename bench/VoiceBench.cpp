@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+
 namespace
 {
 // One engine sample per iteration, the output kept alive.
@@ -83,8 +85,10 @@ BENCHMARK (soundSceneOneSecond)->ArgName ("worst")->Arg (1)->Arg (0)->Iterations
 
 // The suite's comparison clip (16 overlapping notes over 10 s) through the engine alone,
 // worst-case sound or program 0: what the peers are measured against, without the
-// plug-in wrapper, for profiles and instruction counts.
-static void soundClip (benchmark::State& state)
+// plug-in wrapper, for profiles and instruction counts. In runs, as the processor renders
+// it: the samples between two note events (at most a 512-sample block) in one call of the
+// run form; otherwise one call of the one-sample form per sample.
+static void renderClip (benchmark::State& state, bool inRuns)
 {
     namespace sc = kv::scenes;
     const bool worst = state.range (0) != 0;
@@ -92,6 +96,8 @@ static void soundClip (benchmark::State& state)
     sc::ClipNote notes[sc::clipNoteCount];
     for (int i = 0; i < sc::clipNoteCount; ++i)
         notes[i] = sc::clipNote (i);
+    constexpr int64_t block = 512;
+    float left[block], right[block];
     for (auto _ : state)
     {
         state.PauseTiming();
@@ -102,21 +108,41 @@ static void soundClip (benchmark::State& state)
             engine.params = kv::presets()[0].params;
         engine.prepare (sc::clipSampleRate);
         state.ResumeTiming();
-        float l = 0.0f, r = 0.0f;
-        for (int64_t t = 0; t < total; ++t)
+        for (int64_t t = 0; t < total;)
         {
+            int64_t next = inRuns ? std::min (total, (t / block + 1) * block) : t + 1;
             for (const auto& n : notes)
             {
                 if (n.start == t)
                     engine.noteOn (1, n.note, n.velocity);
                 if (n.end == t)
                     engine.noteOff (1, n.note);
+                if (n.start > t)
+                    next = std::min (next, n.start);
+                if (n.end > t)
+                    next = std::min (next, n.end);
             }
-            engine.render (l, r);
-            benchmark::DoNotOptimize (l);
-            benchmark::DoNotOptimize (r);
+            if (inRuns)
+                engine.render (left, right, (int) (next - t));
+            else
+                engine.render (left[0], right[0]);
+            benchmark::DoNotOptimize (left);
+            benchmark::DoNotOptimize (right);
+            t = next;
         }
     }
     state.counters["real_time_factor"] = benchmark::Counter ((double) state.iterations() * sc::clipSeconds, benchmark::Counter::kIsRate);
 }
+
+static void soundClip (benchmark::State& state)
+{
+    renderClip (state, false);
+}
 BENCHMARK (soundClip)->ArgName ("worst")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+
+// Against `soundClip`, shows what the run form saves per sample.
+static void soundClipInRuns (benchmark::State& state)
+{
+    renderClip (state, true);
+}
+BENCHMARK (soundClipInRuns)->ArgName ("worst")->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
