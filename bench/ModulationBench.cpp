@@ -21,7 +21,7 @@ static void engineModulation (benchmark::State& state)
         engine.render (l, r);
         benchmark::DoNotOptimize (l);
     }
-    state.counters["ns_per_sample"] = benchmark::Counter ((double) state.iterations(),
-                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_sample"] =
+        benchmark::Counter ((double) state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK (engineModulation)->ArgName ("routed")->Arg (0)->Arg (1);
