@@ -248,16 +248,15 @@ __attribute__ ((always_inline)) inline bool Engine::ModulationInputs::update (co
 
 // Inlined into the render, itself built for each instruction set. An LFO that reaches no
 // target contributes 0 whatever its value; its sine is skipped. With neither routed, the
-// frame formed with the routing stands and this is not called. Two routed sines are formed side by side, each lane as `lfoValue` forms it
-// alone; only the sums move here, the effect amounts stay as the routing set them.
+// frame formed with the routing stands and this is not called. Two routed sines are
+// formed side by side, each lane as `lfoValue` forms it alone; only the sums move here,
+// the effect amounts stay as the routing set them.
 KV_LANE_INLINE void Engine::applyLfos() noexcept
 {
     float lfo1, lfo2;
     if (routing.lfo1On && routing.lfo2On && params.lfoShape == lfoSine && params.lfo2Shape == lfoSine)
     {
-        using Pair = double __attribute__ ((vector_size (2 * sizeof (double))));
-        const Pair turns { lfo1Phase - fast::truncated (lfo1Phase), lfo2Phase - fast::truncated (lfo2Phase) };
-        const Pair sines = fast::detail::sinOfFraction (turns);
+        const auto sines = fast::sinTurns (lfo1Phase, lfo2Phase);
         lfo1 = (float) sines[0];
         lfo2 = (float) sines[1];
     }

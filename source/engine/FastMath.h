@@ -108,6 +108,14 @@ inline double sinTurns (double t) noexcept
     return detail::sinOfFraction (t - truncated (t)); // -1 < t - whole part < 1
 }
 
+// sinTurns of two values side by side, each lane bit for bit what sinTurns gives it alone.
+using DoublePair = double __attribute__ ((vector_size (2 * sizeof (double))));
+__attribute__ ((always_inline)) inline DoublePair sinTurns (double t0, double t1) noexcept
+{
+    const DoublePair fractions { t0 - truncated (t0), t1 - truncated (t1) };
+    return detail::sinOfFraction (fractions);
+}
+
 // tan(2 pi t) for |t| < 1/4 turn.
 inline double tanTurns (double t) noexcept
 {

@@ -33,22 +33,6 @@ inline void noiseFromStates (const int32_t* states, float* noise, int count) noe
     }
 }
 
-// Set bits of a voice mask, from a table: the baseline instruction set has no popcnt,
-// and the library's routine is a call.
-inline int countVoices (uint32_t voices) noexcept
-{
-    static constexpr auto counts = [] {
-        struct
-        {
-            uint8_t of[256];
-        } table {};
-        for (int i = 1; i < 256; ++i)
-            table.of[i] = (uint8_t) ((i & 1) + table.of[i >> 1]);
-        return table;
-    }();
-    return counts.of[voices & 0xffu] + counts.of[(voices >> 8) & 0xffu];
-}
-
 // The draws of the `count` sounding voices into noise[i] (0 for the others). Out of line:
 // the caller's common case, the skip below, stays small enough to inline.
 __attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, uint32_t sounding, int count, float (&noise)[16]) noexcept
@@ -74,8 +58,9 @@ __attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, u
 }
 
 // noise[i] receives sounding voice i's draw; the other voices' entries are 0. `count` is
-// the number of sounding voices (the bits set in `sounding`, at least one). At noise level 0 no one
-// hears the draws, so only the generator moves on, to where the draws would have left it.
+// the number of sounding voices (the bits set in `sounding`, at least one). At noise
+// level 0 no one hears the draws, so only the generator moves on, to where the draws
+// would have left it.
 inline void drawVoiceNoise (uint32_t& state, uint32_t sounding, int count, float level, float (&noise)[16]) noexcept
 {
     if (level == 0.0f)

@@ -198,9 +198,10 @@ struct BeganVoices
 BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept;
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
-// pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the oscillators leave them (read for every voice of
-// a group, so set all sixteen), and left[i] / right[i] receive voice i's share of the
-// stereo sum, which the caller adds in voice order.
+// pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the
+// oscillators leave them (read for every voice of a group, so set all sixteen), and
+// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
+// voice order.
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
                                 const float* gain, float* left, float* right) noexcept;
 

@@ -1,6 +1,7 @@
 // The voice bank's index operations and its in-place lanes: the index `start` returns is
-// the voice that plays, the sounding mask and count follow starts and ends, a stolen voice starts
-// clean, and a group of lanes never disturbs the idle voices between sounding ones.
+// the voice that plays, the sounding mask and count follow starts and ends, a stolen
+// voice starts clean, and a group of lanes never disturbs the idle voices between
+// sounding ones.
 
 #include "engine/VoiceBank.h"
 #include "VoiceRig.h"

@@ -86,7 +86,7 @@ TEST (VoiceNoise, DrawsPerSoundingVoiceInVoiceOrder)
             float noise[16];
             for (float& x : noise)
                 x = 7.0f; // every entry is written
-            kv::drawVoiceNoise (state, sounding, kv::countVoices (sounding), level, noise);
+            kv::drawVoiceNoise (state, sounding, __builtin_popcount (sounding), level, noise);
             EXPECT_EQ (state, expectedState) << std::hex << sounding;
             for (int i = 0; i < 16; ++i)
                 EXPECT_EQ (noise[i], level == 0.0f ? 0.0f : expected[i]) << std::hex << sounding << std::dec << ", voice " << i;
