@@ -82,6 +82,29 @@ public:
         write = write + 1 == length ? 0 : write + 1;
     }
 
+    // The same on a run of pairs, one after the other.
+    __attribute__ ((always_inline)) void process (StereoLanes* x, int n, float amount) noexcept
+    {
+        if (amount != 0.0f)
+        {
+            for (int j = 0; j < n; ++j)
+                process (x[j], amount);
+            return;
+        }
+        // Not mixed in: the lines and the sweep keep running.
+        float* left = lineL.data();
+        float* right = lineR.data();
+        int w = write;
+        for (int j = 0; j < n; ++j)
+        {
+            left[w] = x[j][0];
+            right[w] = x[j][1];
+            sweep.advance();
+            w = w + 1 == length ? 0 : w + 1;
+        }
+        write = w;
+    }
+
     double sweepPhase() const noexcept { return sweep.phase; }
 
 private:

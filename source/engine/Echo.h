@@ -7,6 +7,7 @@
 #include "shell/Params.h"
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace kv
@@ -79,22 +80,28 @@ public:
     // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.
     __attribute__ ((always_inline)) void process (StereoLanes& x, float amount) noexcept
     {
-        const auto& t = currentTaps;
-        const float tapL = frames[(size_t) wrap (write + length - t.left) * 2];
-        const float tapR = frames[(size_t) wrap (write + length - t.right) * 2 + 1];
-        StereoLanes tap { tapL, tapR, tapL, tapR }; // the upper pair is a copy that rides along unused
-        state = flushTiny (state + (tap - state) * keep);
+        step (x, amount, settings(), frames.data(), write, state, damp != 0.0f);
+    }
+
+    // The same on a run of pairs, sample after sample, with the write position and the
+    // damping state held in registers across the run rather than in the object.
+    __attribute__ ((always_inline)) void process (StereoLanes* x, int n, float amount) noexcept
+    {
+        auto run = [&](auto damped) __attribute__ ((always_inline))
+        {
+            const Settings set = settings();
+            float* line = frames.data();
+            int w = write;
+            StereoLanes s = state;
+            for (int j = 0; j < n; ++j)
+                step (x[j], amount, set, line, w, s, damped);
+            write = w;
+            state = s;
+        };
         if (damp != 0.0f)
-            tap = state;
-
-        // The feedback crosses sides: the left line hears the right tap and the other way.
-        const StereoLanes crossed = __builtin_shufflevector (tap, tap, 1, 0, 2, 3);
-        const StereoLanes fed = flushTiny (feedback * crossed + x);
-        frames[(size_t) write * 2] = fed[0];
-        frames[(size_t) write * 2 + 1] = fed[1];
-
-        x += tap * amount;
-        write = write + 1 == length ? 0 : write + 1;
+            run (std::true_type {});
+        else
+            run (std::false_type {});
     }
 
     EchoTaps tapsFor (int sync, int divisionIndex, float ms, double tempo) const noexcept
@@ -117,6 +124,39 @@ public:
     }
 
     int wrap (int index) const noexcept { return index >= length ? index - length : index; }
+
+    // What a sample reads of the settings, copied out so a run keeps them in registers
+    // across its stores to the line.
+    struct Settings
+    {
+        int tapLeft, tapRight, length;
+        float keep, feedback;
+    };
+    Settings settings() const noexcept { return { currentTaps.left, currentTaps.right, length, keep, feedback }; }
+
+    // One sample on the line at `line`, with the write position w and the damping state s
+    // passed in (the object's, or a run's copies). `damped`: a bool, or a constant for a run.
+    template <typename Damped>
+    __attribute__ ((always_inline)) static void step (StereoLanes& x, float amount, Settings set, float* line, int& w, StereoLanes& s,
+                                                      Damped damped) noexcept
+    {
+        const int left = w + set.length - set.tapLeft, right = w + set.length - set.tapRight;
+        const float tapL = line[(size_t) (left >= set.length ? left - set.length : left) * 2];
+        const float tapR = line[(size_t) (right >= set.length ? right - set.length : right) * 2 + 1];
+        StereoLanes tap { tapL, tapR, tapL, tapR }; // the upper pair is a copy that rides along unused
+        s = flushTiny (s + (tap - s) * set.keep);
+        if (damped)
+            tap = s;
+
+        // The feedback crosses sides: the left line hears the right tap and the other way.
+        const StereoLanes crossed = __builtin_shufflevector (tap, tap, 1, 0, 2, 3);
+        const StereoLanes fed = flushTiny (set.feedback * crossed + x);
+        line[(size_t) w * 2] = fed[0];
+        line[(size_t) w * 2 + 1] = fed[1];
+
+        x += tap * amount;
+        w = w + 1 == set.length ? 0 : w + 1;
+    }
 
     double sr = 48000.0;
     int length = 0;

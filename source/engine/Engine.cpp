@@ -192,9 +192,9 @@ void Engine::render (float& left, float& right)
     renderOne (left, right);
 }
 
-// Inlined into both forms of the render, so the effects chain's state does not cross a
-// call within a sample, and a run pays the entry to the render once.
-KV_LANE_INLINE void Engine::renderSample (float& left, float& right) noexcept
+// The work of a sample ahead of the voices: parameter checks, movement, modulation, the
+// family fade and the control-rate coefficients. Inlined into both forms of the render.
+KV_LANE_INLINE void Engine::beginSample() noexcept
 {
     // Also every control tick, so a caller that writes `params` without saying so is
     // heard within 16 samples rather than never.
@@ -217,7 +217,13 @@ KV_LANE_INLINE void Engine::renderSample (float& left, float& right) noexcept
 
     if (controlTick)
         updateEngineCoefficients();
+}
 
+// Inlined into the one-sample form, so the effects chain's state does not cross a call
+// within the sample.
+KV_LANE_INLINE void Engine::renderSample (float& left, float& right) noexcept
+{
+    beginSample();
     float sumL = 0.0f, sumR = 0.0f;
     renderVoices (currentFrame, sumL, sumR);
 
@@ -233,14 +239,48 @@ KV_LANE_CLONES void Engine::renderOne (float& left, float& right) noexcept
     renderSample (left, right);
 }
 
+// Runs up to the next control tick: within one, only its first sample forms the effects'
+// settings and amounts anew (a tick, or the first sample after `paramsChanged`), so the
+// voices' sums of the run go through the chain together, stage by stage.
 KV_LANE_CLONES void Engine::render (float* left, float* right, int numSamples) noexcept
 {
-    for (int j = 0; j < numSamples; ++j)
+    static_assert (controlInterval <= Effects::maxRun);
+    float sumL[controlInterval], sumR[controlInterval], gains[controlInterval];
+    auto voicesOf = [&](int j) __attribute__ ((always_inline))
     {
-        float l = 0.0f, r = 0.0f; // added into zeros, as a caller of the one-sample form does
-        renderSample (l, r);
-        left[j] = l;
-        right[j] = r;
+        gains[j] = gainSmooth;
+        sumL[j] = sumR[j] = 0.0f;
+        renderVoices (currentFrame, sumL[j], sumR[j]);
+        ++sampleCounter;
+    };
+    for (int done = 0; done < numSamples;)
+    {
+        const int n = std::min (numSamples - done, controlInterval - (int) (sampleCounter % controlInterval));
+        beginSample();
+        voicesOf (0);
+        // After the first sample, none is a tick or sees the parameters move. With no
+        // movement, LFO routes, smoothing or family fade left to run, none of them starts
+        // again before the next tick: only the clocks move.
+        if (movementIdle() && ! (routing.lfo1On || routing.lfo2On) && smoothingSettled && ! familyFadeDue())
+        {
+            for (int j = 1; j < n; ++j)
+            {
+                lastPpq += beatsPerSample;
+                advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
+                advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
+                voicesOf (j);
+            }
+        }
+        else
+        {
+            for (int j = 1; j < n; ++j)
+            {
+                beginSample();
+                voicesOf (j);
+            }
+        }
+        effects.run (sumL, sumR, left + done, right + done, n, currentFrame, gains, widthSmooth, smoothFast);
+        done += n;
     }
 }
 } // namespace kv

@@ -158,7 +158,8 @@ private:
     void resetState() noexcept; // all but the effects' lines and state
     void jumpSmoothedValues() noexcept;
 
-    void renderSample (float& left, float& right) noexcept; // the body of both forms of `render`
+    void beginSample() noexcept;                            // a sample's work ahead of the voices, in both forms
+    void renderSample (float& left, float& right) noexcept; // the body of the one-sample form
     void renderOne (float& left, float& right) noexcept;    // the one-sample form, built per instruction set
 
     // Per-sample stages, each in the file of its subsystem.

@@ -56,15 +56,68 @@ public:
     // in lanes 0 and 1, copied in 2 and 3.
     __attribute__ ((always_inline)) StereoLanes drive (StereoLanes x, float gainSmooth) noexcept
     {
-        if (lowCut)
-            x = x - onePole (lowState, x, lowCoeff);
-        if (highCut)
-            x = onePole (highState, x, highCoeff);
-        return x * gainSmooth * gainDrive;
+        return drivePair (x, gainSmooth, lowState, highState);
+    }
+
+    // The same in place on a run of pairs, each with its sample's smoothed gain, the cuts'
+    // states held in registers across the run.
+    __attribute__ ((always_inline)) void drive (StereoLanes* x, int n, const float* gainSmooth) noexcept
+    {
+        if (! (lowCut || highCut))
+        {
+            for (int j = 0; j < n; ++j)
+                x[j] = x[j] * gainSmooth[j] * gainDrive;
+            return;
+        }
+        StereoLanes low = lowState, high = highState;
+        for (int j = 0; j < n; ++j)
+            x[j] = drivePair (x[j], gainSmooth[j], low, high);
+        lowState = low;
+        highState = high;
     }
 
     // From the saturated pair (lanes 0 and 1, copied in 2 and 3) to the output.
     __attribute__ ((always_inline)) void finish (StereoLanes x, float& left, float& right, float& widthSmooth, float widthCoeff) noexcept
+    {
+        const StereoLanes out = finishPair (x, widthSmooth, widthCoeff, dcInput, dcOutput);
+        left = out[0];
+        right = out[1];
+    }
+
+    // The same for a run of saturated pairs, each in lanes 2 and 3 (as the chain's shared
+    // saturator leaves them), written into left[0..n) and right[0..n) as if added into
+    // zeros (a -0 leaves as +0), as a run of the engine's render gives them.
+    __attribute__ ((always_inline)) void finishIntoZeros (const StereoLanes* saturated, int n, float* left, float* right,
+                                                          float& widthSmooth, float widthCoeff) noexcept
+    {
+        float width = widthSmooth;
+        StereoLanes in = dcInput, out = dcOutput;
+        for (int j = 0; j < n; ++j)
+        {
+            const StereoLanes y =
+                0.0f + finishPair (__builtin_shufflevector (saturated[j], saturated[j], 2, 3, 2, 3), width, widthCoeff, in, out);
+            left[j] = y[0];
+            right[j] = y[1];
+        }
+        widthSmooth = width;
+        dcInput = in;
+        dcOutput = out;
+    }
+
+private:
+    KV_LANE_INLINE StereoLanes drivePair (StereoLanes x, float gainSmooth, StereoLanes& low, StereoLanes& high) const noexcept
+    {
+        if (lowCut)
+            x = x - onePole (low, x, lowCoeff);
+        if (highCut)
+            x = onePole (high, x, highCoeff);
+        return x * gainSmooth * gainDrive;
+    }
+
+    // Width, DC blocker and clamp for one pair, with the smoothed width and the blocker's
+    // states passed in (the object's, or a run's copies held in registers).
+    KV_LANE_INLINE StereoLanes finishPair (StereoLanes x, float& widthSmooth, float widthCoeff, StereoLanes& in,
+                                           StereoLanes& out) const noexcept
     {
         widthSmooth += (widthTarget - widthSmooth) * widthCoeff;
         if (widthSmooth != 1.0f)
@@ -77,15 +130,12 @@ public:
         }
 
         // The DC blocker, then the clamp to full scale.
-        const StereoLanes y = x - dcInput + dcCoeff * dcOutput;
-        dcInput = x;
-        dcOutput = flushTiny (y);
-        const StereoLanes out = y < -1.0f ? StereoLanes {} - 1.0f : (y > 1.0f ? StereoLanes {} + 1.0f : y);
-        left = out[0];
-        right = out[1];
+        const StereoLanes y = x - in + dcCoeff * out;
+        in = x;
+        out = flushTiny (y);
+        return y < -1.0f ? StereoLanes {} - 1.0f : (y > 1.0f ? StereoLanes {} + 1.0f : y);
     }
 
-private:
     // A one-pole low pass: moves `state` toward x and returns it.
     KV_LANE_INLINE static StereoLanes onePole (StereoLanes& state, StereoLanes x, float coeff) noexcept
     {

@@ -69,6 +69,20 @@ public:
         tick = tick + 1 == interval ? 0 : tick + 1;
     }
 
+    // The same on a run of pairs. Not mixed in, only the sweep turns.
+    __attribute__ ((always_inline)) void process (StereoLanes* x, int n) noexcept
+    {
+        if (mix <= 0.0f)
+        {
+            for (int j = 0; j < n; ++j)
+                sweep.advance();
+            tick = 0;
+            return;
+        }
+        for (int j = 0; j < n; ++j)
+            process (x[j]);
+    }
+
 private:
     static constexpr int interval = 16;
 

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace kv
@@ -76,15 +77,30 @@ public:
     // upper pair is a copy that rides along unused.
     __attribute__ ((always_inline)) StereoLanes readReturns() noexcept
     {
-        const float a = ring[(size_t) wrapBehind (lengthA) * 2];
-        const float b = ring[(size_t) wrapBehind (lengthB) * 2 + 1];
-        StereoLanes read { a, b, a, b };
-        state = flushTiny (state + (read - state) * settings.keep);
-        if (settings.damp != 0.0f)
-            read = state;
+        const StereoLanes read = readAt (write, state, settings.damp != 0.0f);
         outA = read[0];
         outB = read[1];
         return read;
+    }
+
+    // The returns of the next `n` samples, read before any of them is stored: the lines
+    // are longer than a run (n at most the shorter line), so no read reaches a frame the
+    // run writes. `outA` and `outB` keep the last.
+    __attribute__ ((always_inline)) void readReturns (StereoLanes* reads, int n) noexcept
+    {
+        auto run = [&](auto damped) __attribute__ ((always_inline))
+        {
+            StereoLanes s = state;
+            for (int j = 0, w = write; j < n; ++j, w = w + 1 == frames ? 0 : w + 1)
+                reads[j] = readAt (w, s, damped);
+            state = s;
+        };
+        if (settings.damp != 0.0f)
+            run (std::true_type {});
+        else
+            run (std::false_type {});
+        outA = reads[n - 1][0];
+        outB = reads[n - 1][1];
     }
 
     // What goes into the saturator ahead of each line: each line is fed from the other
@@ -96,12 +112,16 @@ public:
     }
 
     // Writes the saturated feedback (lanes 0 and 1) and moves on one sample.
-    __attribute__ ((always_inline)) void store (StereoLanes saturated) noexcept
+    __attribute__ ((always_inline)) void store (StereoLanes saturated) noexcept { storeAt (ring.data(), write, saturated); }
+
+    // The same for a run of samples.
+    __attribute__ ((always_inline)) void store (const StereoLanes* saturated, int n) noexcept
     {
-        const StereoLanes fed = flushTiny (saturated);
-        ring[(size_t) write * 2] = fed[0];
-        ring[(size_t) write * 2 + 1] = fed[1];
-        write = write + 1 == frames ? 0 : write + 1;
+        float* r = ring.data();
+        int w = write;
+        for (int j = 0; j < n; ++j)
+            storeAt (r, w, saturated[j]);
+        write = w;
     }
 
     float outA = 0.0f, outB = 0.0f;
@@ -113,10 +133,31 @@ private:
     int write = 0;
     StereoLanes state {};
 
-    // The frame `behind` samples before the write (1 <= behind <= frames).
-    int wrapBehind (int behind) const noexcept
+    // The returns read with the write at w, the damping state s passed in (the object's,
+    // or a run's copy). `damped`: a bool, or a constant for a run.
+    template <typename Damped> __attribute__ ((always_inline)) StereoLanes readAt (int w, StereoLanes& s, Damped damped) const noexcept
     {
-        const int i = write - behind;
+        const float a = ring[(size_t) behind (w, lengthA) * 2];
+        const float b = ring[(size_t) behind (w, lengthB) * 2 + 1];
+        StereoLanes read { a, b, a, b };
+        s = flushTiny (s + (read - s) * settings.keep);
+        if (damped)
+            read = s;
+        return read;
+    }
+
+    __attribute__ ((always_inline)) void storeAt (float* r, int& w, StereoLanes saturated) const noexcept
+    {
+        const StereoLanes fed = flushTiny (saturated);
+        r[(size_t) w * 2] = fed[0];
+        r[(size_t) w * 2 + 1] = fed[1];
+        w = w + 1 == frames ? 0 : w + 1;
+    }
+
+    // The frame `distance` samples before the write position w (1 <= distance <= frames).
+    int behind (int w, int distance) const noexcept
+    {
+        const int i = w - distance;
         return i < 0 ? i + frames : i;
     }
 
