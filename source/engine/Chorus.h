@@ -99,10 +99,10 @@ public:
         {
             left[w] = x[j][0];
             right[w] = x[j][1];
-            sweep.advance();
             w = w + 1 == length ? 0 : w + 1;
         }
         write = w;
+        sweep.advance (n);
     }
 
     double sweepPhase() const noexcept { return sweep.phase; }

@@ -80,11 +80,15 @@ public:
     // The same on the chain's running pair: left and right in lanes 0 and 1, copied in 2 and 3.
     __attribute__ ((always_inline)) void process (StereoLanes& x, float amount) noexcept
     {
-        step (x, amount, settings(), frames.data(), write, state, damp != 0.0f);
+        const Settings set = settings();
+        mix (x, amount, set, frames[(size_t) tapAt (write, set.tapLeft) * 2], frames[(size_t) tapAt (write, set.tapRight) * 2 + 1],
+             &frames[(size_t) write * 2], state, damp != 0.0f);
+        write = write + 1 == length ? 0 : write + 1;
     }
 
-    // The same on a run of pairs, sample after sample, with the write position and the
-    // damping state held in registers across the run rather than in the object.
+    // The same on a run of pairs, sample after sample, with the damping state held in
+    // registers across the run rather than in the object, in stretches where neither tap
+    // nor the write wraps around the line.
     __attribute__ ((always_inline)) void process (StereoLanes* x, int n, float amount) noexcept
     {
         auto run = [&](auto damped) __attribute__ ((always_inline))
@@ -93,8 +97,19 @@ public:
             float* line = frames.data();
             int w = write;
             StereoLanes s = state;
-            for (int j = 0; j < n; ++j)
-                step (x[j], amount, set, line, w, s, damped);
+            for (int j = 0; j < n;)
+            {
+                const int left = tapAt (w, set.tapLeft), right = tapAt (w, set.tapRight);
+                const int count = std::min ({ n - j, set.length - w, set.length - left, set.length - right });
+                const float* tapsL = line + (size_t) left * 2;
+                const float* tapsR = line + (size_t) right * 2 + 1;
+                float* at = line + (size_t) w * 2;
+                for (int k = 0; k < count; ++k)
+                    mix (x[j + k], amount, set, tapsL[2 * k], tapsR[2 * k], at + 2 * k, s, damped);
+                j += count;
+                w += count;
+                w = w == set.length ? 0 : w;
+            }
             write = w;
             state = s;
         };
@@ -134,15 +149,15 @@ public:
     };
     Settings settings() const noexcept { return { currentTaps.left, currentTaps.right, length, keep, feedback }; }
 
-    // One sample on the line at `line`, with the write position w and the damping state s
-    // passed in (the object's, or a run's copies). `damped`: a bool, or a constant for a run.
+    // Where the tap `behind` samples before the write at w reads (1 <= behind < length).
+    int tapAt (int w, int behind) const noexcept { return wrap (w + length - behind); }
+
+    // One sample: the two taps read, the frame to write at `at`, the damping state s
+    // passed in (the object's, or a run's copy). `damped`: a bool, or a constant for a run.
     template <typename Damped>
-    __attribute__ ((always_inline)) static void step (StereoLanes& x, float amount, Settings set, float* line, int& w, StereoLanes& s,
-                                                      Damped damped) noexcept
+    __attribute__ ((always_inline)) static void mix (StereoLanes& x, float amount, Settings set, float tapL, float tapR, float* at,
+                                                     StereoLanes& s, Damped damped) noexcept
     {
-        const int left = w + set.length - set.tapLeft, right = w + set.length - set.tapRight;
-        const float tapL = line[(size_t) (left >= set.length ? left - set.length : left) * 2];
-        const float tapR = line[(size_t) (right >= set.length ? right - set.length : right) * 2 + 1];
         StereoLanes tap { tapL, tapR, tapL, tapR }; // the upper pair is a copy that rides along unused
         s = flushTiny (s + (tap - s) * set.keep);
         if (damped)
@@ -151,11 +166,9 @@ public:
         // The feedback crosses sides: the left line hears the right tap and the other way.
         const StereoLanes crossed = __builtin_shufflevector (tap, tap, 1, 0, 2, 3);
         const StereoLanes fed = flushTiny (set.feedback * crossed + x);
-        line[(size_t) w * 2] = fed[0];
-        line[(size_t) w * 2 + 1] = fed[1];
-
+        at[0] = fed[0];
+        at[1] = fed[1];
         x += tap * amount;
-        w = w + 1 == set.length ? 0 : w + 1;
     }
 
     double sr = 48000.0;

@@ -88,6 +88,21 @@ public:
         return phase;
     }
 
+    // n samples on; the last phase. The steps all run one way, so where the phase starts
+    // and ends within 0..1, it never left it between: the adds alone, without the test.
+    double advance (int n) noexcept
+    {
+        double end = phase;
+        for (int j = 0; j < n; ++j)
+            end += step;
+        if (phase >= 0.0 && phase < 1.0 && end >= 0.0 && end < 1.0)
+            phase = end;
+        else
+            for (int j = 0; j < n; ++j)
+                advance();
+        return phase;
+    }
+
     double stepPerSample() const noexcept { return step; }
 
     double phase = 0.0;

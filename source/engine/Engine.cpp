@@ -263,12 +263,33 @@ KV_LANE_CLONES void Engine::render (float* left, float* right, int numSamples) n
         // again before the next tick: only the clocks move.
         if (movementIdle() && ! (routing.lfo1On || routing.lfo2On) && smoothingSettled && ! familyFadeDue())
         {
+            // The voices read none of the clocks; they share a generator only with LFO 1's
+            // hold, drawn where its phase wraps. Its steps run one way (from below 1), so
+            // where the run's last phase is below 1 no step wrapped, and the clocks move
+            // ahead of the voices.
+            double lfo1End = lfo1Phase;
             for (int j = 1; j < n; ++j)
+                lfo1End += lfo1Step;
+            if (lfo1End < 1.0)
             {
-                lastPpq += beatsPerSample;
-                advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
-                advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
-                voicesOf (j);
+                lfo1Phase = lfo1End;
+                for (int j = 1; j < n; ++j)
+                {
+                    lastPpq += beatsPerSample;
+                    advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
+                }
+                for (int j = 1; j < n; ++j)
+                    voicesOf (j);
+            }
+            else
+            {
+                for (int j = 1; j < n; ++j)
+                {
+                    lastPpq += beatsPerSample;
+                    advanceLfo (lfo1Phase, lfo1Hold, randomState, lfo1Step);
+                    advanceLfo (lfo2Phase, lfo2Hold, randomState2, lfo2Step);
+                    voicesOf (j);
+                }
             }
         }
         else

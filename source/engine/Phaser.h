@@ -74,8 +74,7 @@ public:
     {
         if (mix <= 0.0f)
         {
-            for (int j = 0; j < n; ++j)
-                sweep.advance();
+            sweep.advance (n);
             tick = 0;
             return;
         }

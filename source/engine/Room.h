@@ -90,9 +90,22 @@ public:
     {
         auto run = [&](auto damped) __attribute__ ((always_inline))
         {
+            const float* r = ring.data();
+            const float k = settings.keep;
             StereoLanes s = state;
-            for (int j = 0, w = write; j < n; ++j, w = w + 1 == frames ? 0 : w + 1)
-                reads[j] = readAt (w, s, damped);
+            // In stretches where neither read wraps around the ring.
+            for (int j = 0, w = write; j < n;)
+            {
+                const int a = behind (w, lengthA), b = behind (w, lengthB);
+                const int count = std::min ({ n - j, frames - a, frames - b });
+                const float* readsA = r + (size_t) a * 2;
+                const float* readsB = r + (size_t) b * 2 + 1;
+                for (int i = 0; i < count; ++i)
+                    reads[j + i] = damp (readsA[2 * i], readsB[2 * i], s, k, damped);
+                j += count;
+                w += count;
+                w = w >= frames ? w - frames : w;
+            }
             state = s;
         };
         if (settings.damp != 0.0f)
@@ -112,15 +125,26 @@ public:
     }
 
     // Writes the saturated feedback (lanes 0 and 1) and moves on one sample.
-    __attribute__ ((always_inline)) void store (StereoLanes saturated) noexcept { storeAt (ring.data(), write, saturated); }
+    __attribute__ ((always_inline)) void store (StereoLanes saturated) noexcept
+    {
+        storeAt (&ring[(size_t) write * 2], saturated);
+        write = write + 1 == frames ? 0 : write + 1;
+    }
 
     // The same for a run of samples.
     __attribute__ ((always_inline)) void store (const StereoLanes* saturated, int n) noexcept
     {
         float* r = ring.data();
         int w = write;
-        for (int j = 0; j < n; ++j)
-            storeAt (r, w, saturated[j]);
+        for (int j = 0; j < n;)
+        {
+            const int count = std::min (n - j, frames - w);
+            for (int i = 0; i < count; ++i)
+                storeAt (r + (size_t) (w + i) * 2, saturated[j + i]);
+            j += count;
+            w += count;
+            w = w == frames ? 0 : w;
+        }
         write = w;
     }
 
@@ -137,21 +161,26 @@ private:
     // or a run's copy). `damped`: a bool, or a constant for a run.
     template <typename Damped> __attribute__ ((always_inline)) StereoLanes readAt (int w, StereoLanes& s, Damped damped) const noexcept
     {
-        const float a = ring[(size_t) behind (w, lengthA) * 2];
-        const float b = ring[(size_t) behind (w, lengthB) * 2 + 1];
+        return damp (ring[(size_t) behind (w, lengthA) * 2], ring[(size_t) behind (w, lengthB) * 2 + 1], s, settings.keep, damped);
+    }
+
+    // The two raw returns through the damping state s, damped or not.
+    template <typename Damped>
+    __attribute__ ((always_inline)) static StereoLanes damp (float a, float b, StereoLanes& s, float keep, Damped damped) noexcept
+    {
         StereoLanes read { a, b, a, b };
-        s = flushTiny (s + (read - s) * settings.keep);
+        s = flushTiny (s + (read - s) * keep);
         if (damped)
             read = s;
         return read;
     }
 
-    __attribute__ ((always_inline)) void storeAt (float* r, int& w, StereoLanes saturated) const noexcept
+    // Writes the saturated feedback's lanes 0 and 1 as the frame at `at`.
+    __attribute__ ((always_inline)) static void storeAt (float* at, StereoLanes saturated) noexcept
     {
         const StereoLanes fed = flushTiny (saturated);
-        r[(size_t) w * 2] = fed[0];
-        r[(size_t) w * 2 + 1] = fed[1];
-        w = w + 1 == frames ? 0 : w + 1;
+        at[0] = fed[0];
+        at[1] = fed[1];
     }
 
     // The frame `distance` samples before the write position w (1 <= distance <= frames).
