@@ -4,13 +4,13 @@
 // Lines sized in `prepare`.
 
 #include "engine/EffectMath.h"
+#include "engine/LineMemory.h"
 #include "shell/Params.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <type_traits>
-#include <vector>
 
 namespace kv
 {
@@ -190,7 +190,7 @@ private:
         return i < 0 ? i + frames : i;
     }
 
-    std::vector<float> ring;
+    LineMemory ring;
 };
 
 class DiffuseNetwork
@@ -330,6 +330,6 @@ private:
     Lines tapsFraction {};
     Indices lengths {}, starts {}, ends {}, writes {};
     Lines states {};
-    std::vector<float> ring;
+    LineMemory ring;
 };
 } // namespace kv
