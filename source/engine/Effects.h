@@ -119,12 +119,12 @@ KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& fra
 KV_LANE_INLINE void Effects::run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n, const ModFrame& frame,
                                   const float* gainSmooth, float& widthSmooth, float widthCoeff) noexcept
 {
-    if (! (chorus.ready() && echo.ready()))
+    if (! (chorus.ready() && echo.ready())) // before the first `prepare` only: out of line
     {
         for (int j = 0; j < n; ++j)
         {
             float left = inLeft[j], right = inRight[j];
-            run (left, right, frame, gainSmooth[j], widthSmooth, widthCoeff);
+            process (left, right, frame, gainSmooth[j], widthSmooth, widthCoeff);
             outLeft[j] = 0.0f + left;
             outRight[j] = 0.0f + right;
         }
