@@ -77,7 +77,9 @@ public:
     // upper pair is a copy that rides along unused.
     __attribute__ ((always_inline)) StereoLanes readReturns() noexcept
     {
-        const StereoLanes read = readAt (write, state, settings.damp != 0.0f);
+        const float a = ring[(size_t) behind (write, lengthA) * 2];
+        const float b = ring[(size_t) behind (write, lengthB) * 2 + 1];
+        const StereoLanes read = damp (a, b, state, settings.keep, settings.damp != 0.0f);
         outA = read[0];
         outB = read[1];
         return read;
@@ -156,13 +158,6 @@ private:
     int frames = 0;
     int write = 0;
     StereoLanes state {};
-
-    // The returns read with the write at w, the damping state s passed in (the object's,
-    // or a run's copy). `damped`: a bool, or a constant for a run.
-    template <typename Damped> __attribute__ ((always_inline)) StereoLanes readAt (int w, StereoLanes& s, Damped damped) const noexcept
-    {
-        return damp (ring[(size_t) behind (w, lengthA) * 2], ring[(size_t) behind (w, lengthB) * 2 + 1], s, settings.keep, damped);
-    }
 
     // The two raw returns through the damping state s, damped or not.
     template <typename Damped>
