@@ -90,6 +90,8 @@ public:
     // run writes. `outA` and `outB` keep the last.
     __attribute__ ((always_inline)) void readReturns (StereoLanes* reads, int n) noexcept
     {
+        if (n <= 0)
+            return;
         auto run = [&](auto damped) __attribute__ ((always_inline))
         {
             const float* r = ring.data();
