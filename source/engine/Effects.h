@@ -45,9 +45,9 @@ public:
     // The chain on a run of n <= maxRun samples whose settings and effect amounts stand
     // still (the engine's runs end at its control ticks), from inLeft/inRight into
     // outLeft/outRight, each sample with its own smoothed gain: the samples `run` gives one
-    // by one, bit for bit, as added into zeros. Each stage goes over the whole run before the next, its state in
-    // registers; the cave's reads come first (its lines are longer than a run) and the
-    // saturators of two samples share one eight-lane tanh.
+    // by one, bit for bit, as added into zeros. Each stage goes over the whole run before
+    // the next, its state in registers; the cave's reads come first (its lines are longer
+    // than a run) and the saturators of two samples share one eight-lane tanh.
     void run (const float* inLeft, const float* inRight, float* outLeft, float* outRight, int n, const ModFrame& frame,
               const float* gainSmooth, float& widthSmooth, float widthCoeff) noexcept;
 
@@ -115,5 +115,4 @@ KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& fra
         output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
     }
 }
-
 } // namespace kv

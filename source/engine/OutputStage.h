@@ -105,6 +105,8 @@ public:
     }
 
 private:
+    // The cuts and the gain for one pair, with the cuts' states passed in (the object's, or
+    // a run's copies held in registers).
     KV_LANE_INLINE StereoLanes drivePair (StereoLanes x, float gainSmooth, StereoLanes& low, StereoLanes& high) const noexcept
     {
         if (lowCut)
