@@ -103,26 +103,10 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
 
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
-    float left[numVoices], right[numVoices];
-    filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
-    // The sums in registers: through the references every add would be a load and a store.
-    float l = sumL, r = sumR;
-    if ((sounding & (sounding + 1)) == 0)
-    {
-        // Voices 0 to count - 1, as voices are taken lowest first: no bit scan.
-        for (int i = 0; i < count; ++i)
-        {
-            l += left[i];
-            r += right[i];
-        }
-    }
-    else
-        lanes::forEachBit (sounding, [&] (int i) {
-            l += left[i];
-            r += right[i];
-        });
-    sumL = l;
-    sumR = r;
+    float sum[2] { sumL, sumR }; // in voice order, as the kernel adds them
+    filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, sum);
+    sumL = sum[0];
+    sumR = sum[1];
     lanes::forEachBit (ended, [&] (int i) { voices.idle (i); });
 }
 } // namespace kv

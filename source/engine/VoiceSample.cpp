@@ -51,9 +51,9 @@ void selectVoiceStages (VoiceFrame& f) noexcept
 }
 
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
-                                const float* gain, float* left, float* right) noexcept
+                                const float* gain, float* sum) noexcept
 {
-    finishKernels[(size_t) f.stagesKernel](bank, active, f, main, side, gain, left, right);
+    finishKernels[(size_t) f.stagesKernel](bank, active, f, main, side, gain, sum);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept

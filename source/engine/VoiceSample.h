@@ -199,11 +199,11 @@ BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame&
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
 // pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the
-// oscillators leave them (read for every voice of a group, so set all sixteen), and
-// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
-// voice order.
+// oscillators leave them (read for every voice of a group, so set all sixteen). Each
+// sounding voice's share of the stereo sum is added into sum[0] (left) and sum[1] (right)
+// in voice order, as a loop over the voices would add them.
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
-                                const float* gain, float* left, float* right) noexcept;
+                                const float* gain, float* sum) noexcept;
 
 // All stages for voice i alone: adds it into sumL / sumR and draws once from `randomState`.
 // When the amplitude envelope ends in this sample the voice still completes it at gain 0;
@@ -315,13 +315,13 @@ __attribute__ ((always_inline)) inline void renderOneVoice (VoiceBank& bank, int
 {
     // Only element i of each array is read or written.
     float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
-    float left[VoiceBank::size], right[VoiceBank::size];
     gain[i] = beginVoiceSample (bank, i, f);
     noise[i] = noiseFromState (xorshift (randomState));
     renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
-    filterAndFinishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
-    sumL += left[i];
-    sumR += right[i];
+    float sum[2] { sumL, sumR };
+    filterAndFinishVoiceLanes (bank, 1u << i, f, source, side, gain, sum);
+    sumL = sum[0];
+    sumR = sum[1];
 }
 } // namespace kv
 
