@@ -58,6 +58,6 @@ void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFra
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
 {
-    renderOneVoice (bank, i, f, randomState, sumL, sumR);
+    renderOneVoice (bank, i, f, randomState, sumL, sumR, [] {}); // the frame is whole
 }
 } // namespace kv
