@@ -1,5 +1,7 @@
 #include "engine/VoiceBank.h"
 
+#include "engine/Oscillators.h"
+
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
@@ -30,6 +32,8 @@ void VoiceLanes::clear (int i) noexcept
         osc2Phase[j][i] = osc2Start[j];
         osc1Step[j][i] = 0.0;
         osc2Step[j][i] = 0.0;
+        osc1StepInverse[j][i] = osc::stepInverse (0.0);
+        osc2StepInverse[j][i] = osc::stepInverse (0.0);
         bandLevel[j][i] = 0;
     }
     subPhase[i] = 0.0;
