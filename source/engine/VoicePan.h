@@ -39,7 +39,11 @@ template <typename F> KV_LANE_INLINE void addInVoiceOrder (F left, F right, floa
     else
     {
         using Four = lanes::Lanes<4>::Floats;
-        Four total { sum[0], sum[1], 0.0f, 0.0f }; // the two upper lanes are not read
+        using TwoDoubles = double __attribute__ ((vector_size (16)));
+        double both; // the two sums in one load; the two upper lanes are not read
+        __builtin_memcpy (&both, sum, sizeof both);
+        Four total = (Four) TwoDoubles { both, 0.0 };
+        // Voice i's pair (left, right) lies in the low half of a four, voice i + 1's in the high.
         const auto addPairs = [&total](Four pairs) __attribute__ ((always_inline))
         {
             total += pairs;
@@ -52,14 +56,17 @@ template <typename F> KV_LANE_INLINE void addInVoiceOrder (F left, F right, floa
         }
         else
         {
+            // Interleaved within each half of the register, as one unpack instruction each.
             static_assert (sizeof (F) == 2 * sizeof (Four));
-            addPairs (__builtin_shufflevector (left, right, 0, 8, 1, 9));
-            addPairs (__builtin_shufflevector (left, right, 2, 10, 3, 11));
-            addPairs (__builtin_shufflevector (left, right, 4, 12, 5, 13));
-            addPairs (__builtin_shufflevector (left, right, 6, 14, 7, 15));
+            const F low = __builtin_shufflevector (left, right, 0, 8, 1, 9, 4, 12, 5, 13);
+            const F high = __builtin_shufflevector (left, right, 2, 10, 3, 11, 6, 14, 7, 15);
+            addPairs (__builtin_shufflevector (low, low, 0, 1, 2, 3));
+            addPairs (__builtin_shufflevector (high, high, 0, 1, 2, 3));
+            addPairs (__builtin_shufflevector (low, low, 4, 5, 6, 7));
+            addPairs (__builtin_shufflevector (high, high, 4, 5, 6, 7));
         }
-        sum[0] = total[0];
-        sum[1] = total[1];
+        both = ((TwoDoubles) total)[0];
+        __builtin_memcpy (sum, &both, sizeof both);
     }
 }
 
