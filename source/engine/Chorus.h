@@ -3,10 +3,10 @@
 // 17 ms (right), the right sweep a quarter cycle ahead. Lines sized in `prepare`.
 
 #include "engine/EffectMath.h"
+#include "engine/LineMemory.h"
 #include "shell/Params.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace kv
 {
@@ -99,6 +99,6 @@ private:
     double sr = 48000.0;
     int length = 0;
     int write = 0;
-    std::vector<float> lineL, lineR;
+    LineMemory lineL, lineR;
 };
 } // namespace kv

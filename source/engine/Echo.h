@@ -4,10 +4,10 @@
 // Host-synced lengths follow the tempo; everything is capped at 1.9 s.
 
 #include "engine/EffectMath.h"
+#include "engine/LineMemory.h"
 #include "shell/Params.h"
 
 #include <algorithm>
-#include <vector>
 
 namespace kv
 {
@@ -123,7 +123,7 @@ public:
     int rightExtra = 0;
     int write = 0;
     StereoLanes state {};
-    std::vector<float> frames; // left and right side by side
+    LineMemory frames; // left and right side by side
     float damp = 0.0f, keep = 1.0f, feedback = 0.38f;
     // The settings the current taps were formed from (until the first call, the defaults).
     EchoTaps currentTaps;

@@ -4,12 +4,12 @@
 // Lines sized in `prepare`.
 
 #include "engine/EffectMath.h"
+#include "engine/LineMemory.h"
 #include "shell/Params.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <vector>
 
 namespace kv
 {
@@ -120,7 +120,7 @@ private:
         return i < 0 ? i + frames : i;
     }
 
-    std::vector<float> ring;
+    LineMemory ring;
 };
 
 class DiffuseNetwork
@@ -260,6 +260,6 @@ private:
     Lines tapsFraction {};
     Indices lengths {}, starts {}, ends {}, writes {};
     Lines states {};
-    std::vector<float> ring;
+    LineMemory ring;
 };
 } // namespace kv
