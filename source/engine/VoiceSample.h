@@ -80,8 +80,11 @@ struct VoiceFrame
 
 // std::clamp (x, low, high) bit for bit (not-a-number and signed zeros included) for
 // low <= high, written as a maximum and a minimum the compiler forms without branches.
+// The bounds pass through an empty statement that hides their values: with them known,
+// GCC branches to return the lower bound, whose clamp it then knows, instead.
 inline float clampToRange (float x, float low, float high) noexcept
 {
+    __asm__("" : "+x"(low), "+x"(high));
     const float atLeastLow = x < low ? low : x;
     return high < atLeastLow ? high : atLeastLow;
 }
