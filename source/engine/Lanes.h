@@ -195,6 +195,9 @@ template <typename V, typename S> KV_LANE_INLINE void storeActive (S* p, const V
 // bits relative to base.
 template <typename Run> KV_LANE_INLINE void forEachActiveGroup (uint32_t active, Run&& run)
 {
+    // Unrolled: as a loop, GCC keeps the base and the bits in memory around the kernels
+    // inlined into it, and reloads them for each half.
+#pragma GCC unroll 2
     for (int base = 0; base < 16; base += maxLanes)
     {
         const unsigned bits = (active >> base) & 0xffu;

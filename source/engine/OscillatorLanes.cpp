@@ -18,7 +18,7 @@ namespace
 using lanes::toFloat;
 using osc::advance;
 using osc::centred;
-using osc::classicShape;
+using osc::classicShapeOfInverse;
 using osc::sinCycles;
 using osc::wrap;
 
@@ -162,7 +162,7 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
             storePhases (&L.osc1Phase[j][group], advance<avx2> (p1, activeSteps (t1, on)));
             storePhases (&L.osc2Phase[j][group], advance<avx2> (p2, activeSteps (t2, on)));
 
-            const Floats w = needOsc2 ? classicShape<avx2> (morph2, p2, t2) : Floats {};
+            const Floats w = needOsc2 ? classicShapeOfInverse<avx2> (morph2, p2, load<Floats> (&L.osc2StepInverse[j][group])) : Floats {};
             // Oscillator 1's phase in float (-0.5..0.5, then moved by FM), read only by FM
             // and the spectral bank.
             const Floats phase1 = fm ? centred<avx2> (p1) + w * fmCycles : centred<avx2> (p1);
@@ -203,7 +203,8 @@ KV_LANE_INLINE void renderGroups (VoiceLanes& L, int base, unsigned active, cons
 
             Floats classicValue {};
             if (classic)
-                classicValue = fm ? sinCycles<avx2> (phase1) : classicShape<avx2> (morph1, p1, t1);
+                classicValue =
+                    fm ? sinCycles<avx2> (phase1) : classicShapeOfInverse<avx2> (morph1, p1, load<Floats> (&L.osc1StepInverse[j][group]));
 
             Floats o;
             if (bankUse == spectralOnly || (bankUse == anyBank && bank >= 1.0f))

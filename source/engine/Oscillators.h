@@ -266,16 +266,22 @@ inline MorphPoint morphPoint (double x) noexcept
     return { MorphPoint::squareToSine, sineWeight (x) };
 }
 
-// Shape x (a number or a MorphPoint); phase p (0..1) and step t in cycles. Phase and step
-// come as double; the shape is formed in float.
-template <bool rounding = false, typename X, typename T> KV_LANE_INLINE auto classicShape (X x, T p, T t) noexcept
+// The inverse of a phase step t (cycles, double) in float, by which the edges' correction
+// divides: the voices keep it beside their steps, formed when the steps are.
+template <typename T> KV_LANE_INLINE auto stepInverse (T t) noexcept
 {
-    using F = decltype (toFloat (p));
+    return 1.0f / toFloat (t);
+}
+
+// Shape x (a number or a MorphPoint); phase p (0..1) in cycles, as double, and the inverse
+// of its step as stepInverse forms it. The shape is formed in float.
+template <bool rounding = false, typename X, typename T, typename F> KV_LANE_INLINE F classicShapeOfInverse (X x, T p, F tInverse) noexcept
+{
+    static_assert (std::is_same_v<F, decltype (toFloat (p))>);
     const F fromZero = centred<rounding> (p); // from the edge at 0; the sine's phase
     if (isSine (x))
         return sinCentred (fromZero);
     const F fromHalf = toFloat (p - 0.5); // from the square's edge at 0.5, exact in double
-    const F tInverse = 1.0f / toFloat (t);
     const F edge = blep (fromZero, tInverse);
     const F square = (fromHalf < 0.0f ? splat<F> (1.0f) : splat<F> (-1.0f)) + edge - blep (fromHalf, tInverse);
     if (towardSquare (x))
@@ -284,6 +290,12 @@ template <bool rounding = false, typename X, typename T> KV_LANE_INLINE auto cla
         return saw + squareWeight (x) * (square - saw);
     }
     return square + sineWeight (x) * (sinCentred (fromZero) - square);
+}
+
+// The same shape from phase p and step t, both in cycles and double.
+template <bool rounding = false, typename X, typename T> KV_LANE_INLINE auto classicShape (X x, T p, T t) noexcept
+{
+    return classicShapeOfInverse<rounding> (x, p, stepInverse (t));
 }
 
 // One step of the shared generator as white noise in -1..+1.

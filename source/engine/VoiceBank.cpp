@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace kv
 {
@@ -30,6 +31,8 @@ void VoiceLanes::clear (int i) noexcept
         osc2Phase[j][i] = osc2Start[j];
         osc1Step[j][i] = 0.0;
         osc2Step[j][i] = 0.0;
+        osc1StepInverse[j][i] = std::numeric_limits<float>::infinity(); // of step 0, as osc::stepInverse gives it
+        osc2StepInverse[j][i] = std::numeric_limits<float>::infinity();
         bandLevel[j][i] = 0;
     }
     subPhase[i] = 0.0;

@@ -42,8 +42,10 @@ struct VoiceLanes
     alignas (64) double osc1Step[maxCopies][size];
     alignas (64) double osc2Step[maxCopies][size];
     alignas (64) double subPhase[size];
-    alignas (64) double subStep[size];           // an octave below oscillator 1, set at control rate
-    alignas (64) int bandLevel[maxCopies][size]; // spectral band level of each copy's step, set with it
+    alignas (64) double subStep[size];                   // an octave below oscillator 1, set at control rate
+    alignas (64) int bandLevel[maxCopies][size];         // spectral band level of each copy's step, set with it
+    alignas (64) float osc1StepInverse[maxCopies][size]; // osc::stepInverse of each step, set with it
+    alignas (64) float osc2StepInverse[maxCopies][size];
     alignas (64) float filterG[size];
     alignas (64) float filterH[size];
     alignas (64) float filterMain[2][2][size]; // two state-variable stages: {ic1, ic2} each

@@ -8,6 +8,7 @@
 
 #include "engine/FastMath.h"
 #include "engine/Lanes.h"
+#include "engine/Oscillators.h"
 #include "engine/SpectralTable.h"
 #include "engine/VoiceSample.h"
 
@@ -120,8 +121,11 @@ template <int N, typename D> KV_LANE_INLINE D updatePitch (VoiceLanes& L, int ba
     for (int j = 0; j < in.copies; ++j)
     {
         const D osc1 = minimum (step * copyRatio[j], D {} + maxPhaseStep);
+        const D osc2 = minimum (osc1 * ratio, D {} + maxPhaseStep);
         storeDue (L.osc1Step[j] + base, osc1, due);
-        storeDue (L.osc2Step[j] + base, minimum (osc1 * ratio, D {} + maxPhaseStep), due);
+        storeDue (L.osc2Step[j] + base, osc2, due);
+        storeDue (L.osc1StepInverse[j] + base, osc::stepInverse (osc1), due);
+        storeDue (L.osc2StepInverse[j] + base, osc::stepInverse (osc2), due);
         storeDue (L.bandLevel[j] + base, bandLevel (osc1), due);
     }
     return frequency;

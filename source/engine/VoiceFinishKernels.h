@@ -19,9 +19,9 @@ namespace kv::finish
 // voices whose bits are set in `active`.
 template <int Filter, bool Comb, int Shape>
 void finishShaped (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
-                   float* left, float* right) noexcept;
+                   float* sum) noexcept;
 
-using Kernel = void (*) (VoiceBank&, uint32_t, const VoiceFrame&, const float*, const float*, const float*, float*, float*) noexcept;
+using Kernel = void (*) (VoiceBank&, uint32_t, const VoiceFrame&, const float*, const float*, const float*, float*) noexcept;
 
 // By filter shape, then comb on / off, then drive shape (soft, hard, fold).
 inline constexpr int numDriveShapes = 3;

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <immintrin.h> // declares the gather builtins for code built for AVX2
 #include <utility>
 
@@ -40,28 +41,28 @@ template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
 }
 
 // Filter, comb, drive and pan of the N voices from `base` (sixteen run as two groups of
-// eight), in one pass: the filtered values stay in registers. left[i] and right[i] receive
-// voice i's share of the sums. Only the voices whose bit is set in `active` keep their
+// eight), in one pass: the filtered values stay in registers. Each sounding voice's share
+// is added into sum[0] (left) and sum[1] (right) in voice order. Only the voices whose bit is set in `active` keep their
 // filter states and, with `Comb` (an amount above 0), touch their comb rings; `avx2`:
 // built for AVX2, the ring reads gathered.
 template <int Filter, bool Comb, int Shape> struct FinishGroup
 {
     template <int N, bool avx2 = false>
     static KV_LANE_INLINE void run (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
-                                    const float* gain, float* left, float* right) noexcept
+                                    const float* gain, float* sum) noexcept
     {
         if constexpr (N == 16)
         {
-            group<8, avx2> (base, active, bank, f, main, side, gain, left, right);
-            group<8, avx2> (base + 8, active >> 8, bank, f, main, side, gain, left, right);
+            group<8, avx2> (base, active, bank, f, main, side, gain, sum);
+            group<8, avx2> (base + 8, active >> 8, bank, f, main, side, gain, sum);
         }
         else
-            group<N, avx2> (base, active, bank, f, main, side, gain, left, right);
+            group<N, avx2> (base, active, bank, f, main, side, gain, sum);
     }
 
     template <int N, bool avx2>
     static KV_LANE_INLINE void group (int base, unsigned active, VoiceBank& bank, const VoiceFrame& f, const float* main, const float* side,
-                                      const float* gain, float* left, float* right) noexcept
+                                      const float* gain, float* sum) noexcept
     {
         using Floats = typename lanes::Lanes<N>::Floats;
         using Ints = lanes::IntsFor<Floats>;
@@ -106,20 +107,27 @@ template <int Filter, bool Comb, int Shape> struct FinishGroup
         // Pan; the side signal widens the unison copies.
         Floats l, r;
         panLanes (y, s, load<Floats> (gain + base), f.panSum, l, r);
-        lanes::store (left + base, l);
-        lanes::store (right + base, r);
+        if constexpr (N > 1)
+        {
+            // Idle voices add -0, which changes no sum, whatever their lanes hold.
+            const auto on = lanes::activeLanes<Ints> (active);
+            const Floats nothing = (Floats) (Ints {} + INT32_MIN);
+            l = on ? l : nothing;
+            r = on ? r : nothing;
+        }
+        addInVoiceOrder (l, r, sum);
     }
 };
 
 template <int Filter, bool Comb, int Shape>
 void finishShaped (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side, const float* gain,
-                   float* left, float* right) noexcept
+                   float* sum) noexcept
 {
     // The comb's ring reads gather in the AVX2 build, which a clone cannot hold.
     if constexpr (Comb)
-        lanes::runVoiceGroupsWithAvx2<FinishGroup<Filter, Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+        lanes::runVoiceGroupsWithAvx2<FinishGroup<Filter, Comb, Shape>> (active, bank, f, main, side, gain, sum);
     else
-        lanes::runVoiceGroupsInOneCall<FinishGroup<Filter, Comb, Shape>> (active, bank, f, main, side, gain, left, right);
+        lanes::runVoiceGroupsInOneCall<FinishGroup<Filter, Comb, Shape>> (active, bank, f, main, side, gain, sum);
 }
 
 // The kernels of drive shape `Shape`, every filter setting with and without the comb: a

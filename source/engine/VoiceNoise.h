@@ -57,18 +57,20 @@ __attribute__ ((noinline)) inline void drawAudibleVoiceNoise (uint32_t& state, u
     noiseFromStates (states, noise, 16);
 }
 
-// noise[i] receives sounding voice i's draw; the other voices' entries are 0. `count` is
-// the number of sounding voices (the bits set in `sounding`, at least one). At noise
-// level 0 no one hears the draws, so only the generator moves on, to where the draws
-// would have left it.
-inline void drawVoiceNoise (uint32_t& state, uint32_t sounding, int count, float level, float (&noise)[16]) noexcept
+// The voices' noise for the sample: sounding voice i's draw at [i], 0 for the other voices.
+// `count` is the number of sounding voices (the bits set in `sounding`, at least one).
+// At noise level 0 no one hears the draws, so only the generator moves on, to where the
+// draws would have left it, and the noise is a shared row of zeros; otherwise the draws go
+// into `noise`, which is returned.
+inline const float* drawVoiceNoise (uint32_t& state, uint32_t sounding, int count, float level, float (&noise)[16]) noexcept
 {
+    static constexpr float silence[16] {};
     if (level == 0.0f)
     {
-        std::memset (noise, 0, sizeof (noise));
         skipXorshift (state, count);
+        return silence;
     }
-    else
-        drawAudibleVoiceNoise (state, sounding, count, noise);
+    drawAudibleVoiceNoise (state, sounding, count, noise);
+    return noise;
 }
 } // namespace kv

@@ -47,7 +47,10 @@ static_assert (voiceControlInterval == Engine::controlInterval);
 namespace
 {
 // Inlined into the render, which calls it every sample.
-__attribute__ ((always_inline)) inline BeganVoices beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
+// formControl() completes the frame's control-rate fields before the first update.
+template <typename FormControl>
+__attribute__ ((always_inline)) inline BeganVoices beginGroups (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain,
+                                                                FormControl&& formControl) noexcept
 {
     BeganVoices began;
     lanes::runVoiceGroupsInOneCall<BeginVoiceGroup> (active, bank.lanes(), f, gain, &began);
@@ -55,17 +58,23 @@ __attribute__ ((always_inline)) inline BeganVoices beginGroups (VoiceBank& bank,
     if ((due & (due - 1)) == 0)
     {
         if (due != 0)
+        {
+            formControl();
             updateVoiceControl (bank, __builtin_ctz (due), f);
+        }
     }
     else
+    {
+        formControl();
         lanes::runVoiceGroups<control::VoiceControlGroup> (due, bank, f);
+    }
     return began;
 }
 } // namespace
 
 BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, float* gain) noexcept
 {
-    return beginGroups (bank, active, f, gain);
+    return beginGroups (bank, active, f, gain, [] {}); // the frame is whole
 }
 
 // Each sample: one draw from the shared noise generator per sounding voice in voice order
@@ -81,48 +90,35 @@ void Engine::renderVoices (const ModFrame& modFrame, float& sumL, float& sumR) n
         return;
 
     auto& frame = voiceFrame;
-    kv::formVoiceFrame (frame, params, modFrame,
-                        { sampleRate, pitchBend, cutoffSmooth, morphSmooth, positionSmooth, bankSmooth, family, previousFamily, familyFade,
-                          decayCoeff, pitchDecayCoeff, glideCoeff });
+    const VoiceFrameSources sources { sampleRate, pitchBend,      cutoffSmooth, morphSmooth, positionSmooth,  bankSmooth,
+                                      family,     previousFamily, familyFade,   decayCoeff,  pitchDecayCoeff, glideCoeff };
+    kv::formVoiceFrame (frame, params, modFrame, sources);
+    const auto formControl = [&]() __attribute__ ((always_inline))
+    {
+        formVoiceFrameControl (frame, modFrame, sources);
+    };
 
     if ((sounding & (sounding - 1)) == 0)
     {
         // One voice: the same stages without the group loop.
         const int i = __builtin_ctz (sounding);
-        renderOneVoice (voices, i, frame, randomState, sumL, sumR);
+        renderOneVoice (voices, i, frame, randomState, sumL, sumR, formControl);
         if (! voices.sounding (i))
             voices.idle (i);
         return;
     }
 
-    float noise[numVoices]; // read for every voice of a group
-    const int count = voices.soundingCount();
-    drawVoiceNoise (randomState, sounding, count, frame.osc.noise, noise);
+    float drawn[numVoices]; // read for every voice of a group
+    const float* noise = drawVoiceNoise (randomState, sounding, voices.soundingCount(), frame.osc.noise, drawn);
     float gains[numVoices];
-    const uint32_t ended = beginGroups (voices, sounding, frame, gains).ended;
+    const uint32_t ended = beginGroups (voices, sounding, frame, gains, formControl).ended;
 
     float main[numVoices], side[numVoices];
     renderOscillatorLanes (voices.lanes(), sounding, frame.osc, noise, main, side);
-    float left[numVoices], right[numVoices];
-    filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, left, right);
-    // The sums in registers: through the references every add would be a load and a store.
-    float l = sumL, r = sumR;
-    if ((sounding & (sounding + 1)) == 0)
-    {
-        // Voices 0 to count - 1, as voices are taken lowest first: no bit scan.
-        for (int i = 0; i < count; ++i)
-        {
-            l += left[i];
-            r += right[i];
-        }
-    }
-    else
-        lanes::forEachBit (sounding, [&] (int i) {
-            l += left[i];
-            r += right[i];
-        });
-    sumL = l;
-    sumR = r;
+    float sum[2] { sumL, sumR }; // in voice order, as the kernel adds them
+    filterAndFinishVoiceLanes (voices, sounding, frame, main, side, gains, sum);
+    sumL = sum[0];
+    sumR = sum[1];
     lanes::forEachBit (ended, [&] (int i) { voices.idle (i); });
 }
 } // namespace kv

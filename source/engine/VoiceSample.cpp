@@ -51,13 +51,13 @@ void selectVoiceStages (VoiceFrame& f) noexcept
 }
 
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
-                                const float* gain, float* left, float* right) noexcept
+                                const float* gain, float* sum) noexcept
 {
-    finishKernels[(size_t) f.stagesKernel](bank, active, f, main, side, gain, left, right);
+    finishKernels[(size_t) f.stagesKernel](bank, active, f, main, side, gain, sum);
 }
 
 void renderVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL, float& sumR) noexcept
 {
-    renderOneVoice (bank, i, f, randomState, sumL, sumR);
+    renderOneVoice (bank, i, f, randomState, sumL, sumR, [] {}); // the frame is whole
 }
 } // namespace kv

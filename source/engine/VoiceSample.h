@@ -80,8 +80,11 @@ struct VoiceFrame
 
 // std::clamp (x, low, high) bit for bit (not-a-number and signed zeros included) for
 // low <= high, written as a maximum and a minimum the compiler forms without branches.
+// The bounds pass through an empty statement that hides their values: with them known,
+// GCC branches to return the lower bound, whose clamp it then knows, instead.
 inline float clampToRange (float x, float low, float high) noexcept
 {
+    __asm__("" : "+x"(low), "+x"(high));
     const float atLeastLow = x < low ? low : x;
     return high < atLeastLow ? high : atLeastLow;
 }
@@ -133,17 +136,25 @@ inline void formVoiceFrameCoefficients (VoiceFrame& f, float decayCoeff, float p
     f.glideCoeff = glideCoeff;
 }
 
-// The fields that move every sample: modulation sums and smoothed values, on a frame whose
-// settings and coefficients the two functions above formed. Always inlined into the
-// per-sample render: the sources are then read where they lie rather than copied.
-__attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
-                                                            const VoiceFrameSources& s) noexcept
+// The fields that move every sample and only a control-rate update reads
+// (updateVoiceControl): the render forms them only on the samples where a voice is due.
+__attribute__ ((always_inline)) inline void formVoiceFrameControl (VoiceFrame& f, const ModFrame& frame,
+                                                                   const VoiceFrameSources& s) noexcept
 {
-    f.amplitudeScale = clampToRange (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
     f.pitch.pitchMod = frame.sums[ModFrame::pitch];
     f.pitchBend = s.pitchBend; // the engine's own array, wherever the engine now lies
     f.cutoffSmooth = s.cutoffSmooth;
     f.modOctaves = 3.0 * (double) frame.sums[ModFrame::filter];
+}
+
+// The fields that move every sample and the stages read every sample: modulation sums and
+// smoothed values, on a frame whose settings and coefficients the two functions above
+// formed. Always inlined into the per-sample render: the sources are then read where they
+// lie rather than copied.
+__attribute__ ((always_inline)) inline void formVoiceFrame (VoiceFrame& f, const Params& p, const ModFrame& frame,
+                                                            const VoiceFrameSources& s) noexcept
+{
+    f.amplitudeScale = clampToRange (1.0f + 0.8f * frame.sums[ModFrame::amplitude], 0.0f, 1.8f);
 
     const float morphMod = frame.sums[ModFrame::morph] * 0.45f;
     auto& in = f.osc;
@@ -172,6 +183,7 @@ inline VoiceFrame formVoiceFrame (const Params& p, const ModFrame& frame, const 
     formVoiceFrameSettings (f, p, s.sampleRate);
     formVoiceFrameCoefficients (f, s.decayCoeff, s.pitchDecayCoeff, s.glideCoeff);
     formVoiceFrame (f, p, frame, s);
+    formVoiceFrameControl (f, frame, s);
     return f;
 }
 
@@ -180,9 +192,11 @@ inline constexpr int voiceControlInterval = 16;
 // A voice's sample in stages, so the engine can run all sounding voices side by side: the
 // envelopes, glide and control counters (beginVoiceLanes, then updateVoiceControl for the
 // voices due), the oscillators (renderOscillatorLanes), and last filter, comb, drive and pan
-// (filterAndFinishVoiceLanes). beginVoiceSample is the first stage for
-// voice i alone, control update included; it returns the gain.
-inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept;
+// (filterAndFinishVoiceLanes). beginVoiceSample is the first stage for voice i alone,
+// control update included (after formControl(), which completes the frame's control-rate
+// fields); it returns the gain.
+template <typename FormControl>
+inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f, FormControl&& formControl) noexcept;
 // What the first stage tells of the voices it advanced, as bits of the whole bank: the
 // voices due a control-rate update in this sample, and those whose amplitude envelope
 // ended in it (they complete the sample at gain 0, then return to idle).
@@ -199,11 +213,11 @@ BeganVoices beginVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame&
 // The last stages of the voices whose bits are set in `active` (at least one), side by
 // side, in one pass: filter (`f.filterSettings`, damping `f.damping`), comb, drive and
 // pan, as selectVoiceStages chose for the frame. Arrays are indexed by voice, as the
-// oscillators leave them (read for every voice of a group, so set all sixteen), and
-// left[i] / right[i] receive voice i's share of the stereo sum, which the caller adds in
-// voice order.
+// oscillators leave them (read for every voice of a group, so set all sixteen). Each
+// sounding voice's share of the stereo sum is added into sum[0] (left) and sum[1] (right)
+// in voice order, as a loop over the voices would add them.
 void filterAndFinishVoiceLanes (VoiceBank& bank, uint32_t active, const VoiceFrame& f, const float* main, const float* side,
-                                const float* gain, float* left, float* right) noexcept;
+                                const float* gain, float* sum) noexcept;
 
 // All stages for voice i alone: adds it into sumL / sumR and draws once from `randomState`.
 // When the amplitude envelope ends in this sample the voice still completes it at gain 0;
@@ -298,30 +312,36 @@ struct BeginVoiceGroup
     }
 };
 
-__attribute__ ((always_inline)) inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f) noexcept
+template <typename FormControl>
+__attribute__ ((always_inline)) inline float beginVoiceSample (VoiceBank& bank, int i, const VoiceFrame& f,
+                                                               FormControl&& formControl) noexcept
 {
     float gain[VoiceBank::size]; // only [i] is written
     BeganVoices began;
     BeginVoiceGroup::run<1> (i, 1u, bank.lanes(), f, gain, &began);
     if (began.due != 0)
+    {
+        formControl();
         updateVoiceControl (bank, i, f);
+    }
     return gain[i];
 }
 
 // renderVoiceSample's stages, always inlined into the engine's render of a voice sounding
-// alone.
+// alone; formControl() completes the frame's control-rate fields before an update.
+template <typename FormControl>
 __attribute__ ((always_inline)) inline void renderOneVoice (VoiceBank& bank, int i, const VoiceFrame& f, uint32_t& randomState, float& sumL,
-                                                            float& sumR) noexcept
+                                                            float& sumR, FormControl&& formControl) noexcept
 {
     // Only element i of each array is read or written.
     float gain[VoiceBank::size], noise[VoiceBank::size], source[VoiceBank::size], side[VoiceBank::size];
-    float left[VoiceBank::size], right[VoiceBank::size];
-    gain[i] = beginVoiceSample (bank, i, f);
+    gain[i] = beginVoiceSample (bank, i, f, formControl);
     noise[i] = noiseFromState (xorshift (randomState));
     renderOscillatorLanes (bank.lanes(), 1u << i, f.osc, noise, source, side);
-    filterAndFinishVoiceLanes (bank, 1u << i, f, source, side, gain, left, right);
-    sumL += left[i];
-    sumR += right[i];
+    float sum[2] { sumL, sumR };
+    filterAndFinishVoiceLanes (bank, 1u << i, f, source, side, gain, sum);
+    sumL = sum[0];
+    sumR = sum[1];
 }
 } // namespace kv
 

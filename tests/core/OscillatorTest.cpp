@@ -118,6 +118,12 @@ TEST (VoicePitch, Osc2IntervalsAndUnisonSpread)
             EXPECT_NEAR (v->lanes().osc1Step[2][0] / v->lanes().osc1Step[1][0], c.upperCopyRatio, 1e-12);
         else
             EXPECT_EQ (v->lanes().osc1Step[1][0], 0.0) << "a single copy computes copy 0 only";
+        // The shapes read the steps' inverses, kept beside them.
+        for (int j = 0; j < c.copies; ++j)
+        {
+            EXPECT_EQ (v->lanes().osc1StepInverse[j][0], kv::osc::stepInverse (v->lanes().osc1Step[j][0])) << "copy " << j;
+            EXPECT_EQ (v->lanes().osc2StepInverse[j][0], kv::osc::stepInverse (v->lanes().osc2Step[j][0])) << "copy " << j;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The filter and the last stages (comb, drive, pan) of a group of voices side by side, in
 // one pass, against the same voices rendered one at a time, for every filter setting and
-// drive shape; idle voices inside a group, whatever their lanes hold, keep their state.
+// drive shape; idle voices inside a group, whatever their lanes hold, keep their state and
+// add nothing to the sums.
 
 #include "engine/Drive.h"
 #include "engine/StateVariableFilter.h"
@@ -77,18 +78,17 @@ void expectSameAsOneByOne (const Setting& setting, uint32_t active)
             side[i] = sounds && n >= 10 * i ? 0.7f * std::cos (0.11f * (float) (n + i)) : (sounds ? 0.0f : nan);
             gain[i] = sounds ? 0.3f + 0.05f * (float) i : nan;
         }
-        float groupLeft[16], groupRight[16];
-        kv::filterAndFinishVoiceLanes (*group, active, f, main, side, gain, groupLeft, groupRight);
-
+        // The group adds its voices into the sums in voice order, as one voice after
+        // another does: the rounding of each add shows an order that differs.
+        float groupSum[2] { 0.25f, -0.5f };
+        kv::filterAndFinishVoiceLanes (*group, active, f, main, side, gain, groupSum);
+        float sum[2] { 0.25f, -0.5f };
         for (int i = 0; i < 16; ++i)
             if ((active >> i) & 1u)
-            {
-                float left[16], right[16];
-                kv::filterAndFinishVoiceLanes (*single, 1u << i, f, main, side, gain, left, right);
-                ASSERT_EQ (groupLeft[i], left[i]) << what << ", voice " << i << ", sample " << n;
-                ASSERT_EQ (groupRight[i], right[i]) << what << ", voice " << i << ", sample " << n;
-                ASSERT_TRUE (std::isfinite (left[i])) << what;
-            }
+                kv::filterAndFinishVoiceLanes (*single, 1u << i, f, main, side, gain, sum);
+        ASSERT_EQ (groupSum[0], sum[0]) << what << ", sample " << n;
+        ASSERT_EQ (groupSum[1], sum[1]) << what << ", sample " << n;
+        ASSERT_TRUE (std::isfinite (sum[0]) && std::isfinite (sum[1])) << what;
     }
 
     // The sounding voices' states match; the idle ones keep their start state.
@@ -180,14 +180,16 @@ TEST (VoiceFinishLanes, EachFilterCombAndDriveSettingShapesAsTheOneVoiceStages)
                                      " comb " + std::to_string (c.comb) + " drive " + std::to_string (c.driveMode);
             for (int n = 0; n < 300; ++n)
             {
-                float main[16], side[16], gain[16], left[16], right[16];
+                // The other voices of the group run at gain 0: the sum is then this voice's share.
+                float main[16], side[16], gain[16];
                 for (int i = 0; i < 16; ++i)
                 {
                     main[i] = 1.5f * std::sin (0.07f * (float) (n * (i + 1)));
                     side[i] = 0.2f * std::cos (0.03f * (float) (n + i));
-                    gain[i] = 0.4f + 0.02f * (float) i;
+                    gain[i] = i == voice ? 0.4f + 0.02f * (float) i : 0.0f;
                 }
-                kv::filterAndFinishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, left, right);
+                float sum[2] {};
+                kv::filterAndFinishVoiceLanes (*bank, 0x00ffu, f, main, side, gain, sum);
 
                 float y = stages (mainStages, main[voice], filter.saturated);
                 const float s = filter.filtersSide ? stages (sideStages, side[voice], false) : side[voice];
@@ -196,8 +198,8 @@ TEST (VoiceFinishLanes, EachFilterCombAndDriveSettingShapesAsTheOneVoiceStages)
                 y = kv::shapeDrive (y * f.driveGain, c.driveMode);
                 float expectedLeft = 0.0f, expectedRight = 0.0f;
                 kv::panIntoSum (y, s, gain[voice], f.panSum, expectedLeft, expectedRight);
-                ASSERT_EQ (left[voice], expectedLeft) << what << ", sample " << n;
-                ASSERT_EQ (right[voice], expectedRight) << what << ", sample " << n;
+                ASSERT_EQ (sum[0], expectedLeft) << what << ", sample " << n;
+                ASSERT_EQ (sum[1], expectedRight) << what << ", sample " << n;
             }
         }
 }

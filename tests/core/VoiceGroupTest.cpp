@@ -132,7 +132,7 @@ TEST (VoiceGroups, AdvanceExactlyAsOneVoiceAtATime)
                 continue;
             if (single->lanes().controlCounter[i] % 16 == 0)
                 expectedDue |= 1u << i;
-            EXPECT_EQ (gains[i], kv::beginVoiceSample (*single, i, f)) << "voice " << i;
+            EXPECT_EQ (gains[i], kv::beginVoiceSample (*single, i, f, [] {})) << "voice " << i;
             if (! single->sounding (i))
                 expectedEnded |= 1u << i;
         }

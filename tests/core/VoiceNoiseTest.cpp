@@ -85,10 +85,10 @@ TEST (VoiceNoise, DrawsPerSoundingVoiceInVoiceOrder)
             uint32_t state = seeds[0];
             float noise[16];
             for (float& x : noise)
-                x = 7.0f; // every entry is written
-            kv::drawVoiceNoise (state, sounding, __builtin_popcount (sounding), level, noise);
+                x = 7.0f; // every entry of what is returned is set
+            const float* drawn = kv::drawVoiceNoise (state, sounding, __builtin_popcount (sounding), level, noise);
             EXPECT_EQ (state, expectedState) << std::hex << sounding;
             for (int i = 0; i < 16; ++i)
-                EXPECT_EQ (noise[i], level == 0.0f ? 0.0f : expected[i]) << std::hex << sounding << std::dec << ", voice " << i;
+                EXPECT_EQ (drawn[i], level == 0.0f ? 0.0f : expected[i]) << std::hex << sounding << std::dec << ", voice " << i;
         }
 }
