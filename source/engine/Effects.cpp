@@ -72,21 +72,8 @@ KV_LANE_CLONES void Effects::run (const float* inLeft, const float* inRight, flo
         // The diffuse network reads and stores sample by sample, as the one-sample form.
         for (int j = 0; j < n; ++j)
         {
-            StereoLanes& pair = x[j];
-            const StereoLanes caveReturns = cave.readReturns();
-            const StereoLanes caveFeed = cave.feedback (pair, caveReturns);
-            const DiffuseNetwork::Lines lines = diffuse.readLines();
-            const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (pair, lines);
-            DiffuseNetwork::mixReturn (pair, lines, frame.spaceEff);
-            phaser.process (pair);
-            const StereoLanes drive = output.drive (pair, gainSmooth[j]);
-            using Eight = lanes::Lanes<8>::Floats;
-            const StereoLanes pairs = __builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5);
-            const Eight saturated = tanhLanes<Eight> (__builtin_shufflevector (pairs, diffuseFeed, 0, 1, 2, 3, 4, 5, 6, 7));
-            cave.store (__builtin_shufflevector (saturated, saturated, 0, 1, 2, 3));
-            diffuse.store (__builtin_shufflevector (saturated, saturated, 4, 5, 6, 7));
-            const StereoLanes out = __builtin_shufflevector (saturated, saturated, 0, 1, 2, 3);
-            output.finishIntoZeros (&out, 1, outLeft + j, outRight + j, widthSmooth, widthCoeff);
+            const StereoLanes saturated = diffuseRoomSample (x[j], frame, gainSmooth[j]);
+            output.finishIntoZeros (&saturated, 1, outLeft + j, outRight + j, widthSmooth, widthCoeff);
         }
         return;
     }

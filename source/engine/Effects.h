@@ -59,6 +59,12 @@ public:
     OutputStage output;
 
 private:
+    // A sample of the diffuse room after the echo, in both forms of the chain: the cave
+    // (which keeps running under it) and the diffuse lines read, fed and stored, the return
+    // mixed in, the phaser and the output drive. Gives the saturated cave feed in lanes 0
+    // and 1 and the saturated output in lanes 2 and 3.
+    KV_LANE_INLINE StereoLanes diffuseRoomSample (StereoLanes& x, const ModFrame& frame, float gainSmooth) noexcept;
+
     int roomMode = 0;
 };
 
@@ -89,30 +95,36 @@ KV_LANE_INLINE void Effects::run (float& left, float& right, const ModFrame& fra
     // No saturator here feeds another within the sample (what the room's lines saturate
     // is read back from the next sample on), so the lines' saturators and the output
     // saturation go through one tanh, lane for lane the values each would give alone.
-    const StereoLanes caveReturns = cave.readReturns();
-    const StereoLanes caveFeed = cave.feedback (x, caveReturns);
+    StereoLanes saturated;
     if (roomMode == 0)
     {
+        const StereoLanes caveReturns = cave.readReturns();
+        const StereoLanes caveFeed = cave.feedback (x, caveReturns);
         x += caveReturns * frame.spaceEff;
         phaser.process (x);
         const StereoLanes drive = output.drive (x, gainSmooth);
-        const StereoLanes saturated = tanhLanes (__builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5));
+        saturated = tanhLanes (__builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5));
         cave.store (saturated);
-        output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
     }
     else
-    {
-        const DiffuseNetwork::Lines lines = diffuse.readLines();
-        const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (x, lines);
-        DiffuseNetwork::mixReturn (x, lines, frame.spaceEff);
-        phaser.process (x);
-        const StereoLanes drive = output.drive (x, gainSmooth);
-        using Eight = lanes::Lanes<8>::Floats;
-        const StereoLanes pairs = __builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5);
-        const Eight saturated = tanhLanes<Eight> (__builtin_shufflevector (pairs, diffuseFeed, 0, 1, 2, 3, 4, 5, 6, 7));
-        cave.store (__builtin_shufflevector (saturated, saturated, 0, 1, 2, 3));
-        diffuse.store (__builtin_shufflevector (saturated, saturated, 4, 5, 6, 7));
-        output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
-    }
+        saturated = diffuseRoomSample (x, frame, gainSmooth);
+    output.finish (__builtin_shufflevector (saturated, saturated, 2, 3, 2, 3), left, right, widthSmooth, widthCoeff);
+}
+
+KV_LANE_INLINE StereoLanes Effects::diffuseRoomSample (StereoLanes& x, const ModFrame& frame, float gainSmooth) noexcept
+{
+    const StereoLanes caveReturns = cave.readReturns();
+    const StereoLanes caveFeed = cave.feedback (x, caveReturns);
+    const DiffuseNetwork::Lines lines = diffuse.readLines();
+    const DiffuseNetwork::Lines diffuseFeed = diffuse.feedback (x, lines);
+    DiffuseNetwork::mixReturn (x, lines, frame.spaceEff);
+    phaser.process (x);
+    const StereoLanes drive = output.drive (x, gainSmooth);
+    using Eight = lanes::Lanes<8>::Floats;
+    const StereoLanes pairs = __builtin_shufflevector (caveFeed, drive, 0, 1, 4, 5);
+    const Eight saturated = tanhLanes<Eight> (__builtin_shufflevector (pairs, diffuseFeed, 0, 1, 2, 3, 4, 5, 6, 7));
+    cave.store (__builtin_shufflevector (saturated, saturated, 0, 1, 2, 3));
+    diffuse.store (__builtin_shufflevector (saturated, saturated, 4, 5, 6, 7));
+    return __builtin_shufflevector (saturated, saturated, 0, 1, 2, 3);
 }
 } // namespace kv
