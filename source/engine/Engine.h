@@ -202,7 +202,9 @@ private:
     double lfo1Step = 0.0;         // LFO phase increments per sample
     double lfo2Step = 0.0;
     double beatsPerSample = 0.0; // the movement clock's step
-    VoiceFrame voiceFrame;       // settings with the parameters, the rest each sample in which a voice sounds
+    // Settings with the parameters; the fields the stages read, each sample in which a voice
+    // sounds; those only control updates read, each sample in which a voice is due one.
+    VoiceFrame voiceFrame;
     VoiceBank voices;
 };
 

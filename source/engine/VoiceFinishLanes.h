@@ -42,9 +42,9 @@ template <int Shape, typename F> KV_LANE_INLINE F driveLanes (F y) noexcept
 
 // Filter, comb, drive and pan of the N voices from `base` (sixteen run as two groups of
 // eight), in one pass: the filtered values stay in registers. Each sounding voice's share
-// is added into sum[0] (left) and sum[1] (right) in voice order. Only the voices whose bit is set in `active` keep their
-// filter states and, with `Comb` (an amount above 0), touch their comb rings; `avx2`:
-// built for AVX2, the ring reads gathered.
+// is added into sum[0] (left) and sum[1] (right) in voice order. Only the voices whose bit
+// is set in `active` keep their filter states and, with `Comb` (an amount above 0), touch
+// their comb rings; `avx2`: built for AVX2, the ring reads gathered.
 template <int Filter, bool Comb, int Shape> struct FinishGroup
 {
     template <int N, bool avx2 = false>
